@@ -9,6 +9,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 CurrSourceUpdate::~CurrSourceUpdate() { delete Form; }
 
@@ -99,7 +101,62 @@ std::string CurrSourceUpdate::Cell(const CellList& cells, int index) {
     if (cells.empty()) return std::string();
     if (index < 0) index = 0;
     if (static_cast<size_t>(index) >= cells.size()) return std::string();
-    return StripTags(cells[static_cast<size_t>(index)]);
+    return DecodeEntities(StripTags(cells[static_cast<size_t>(index)]));
+}
+
+namespace {
+void AppendUtf8(std::string& out, unsigned long cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The character a reference between "&" and ";" stands for; false for one
+// we do not know or that names no character a text may hold.
+bool Referenced(const std::string& name, unsigned long& cp) {
+    static const std::pair<const char*, unsigned long> named[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '}};
+    for (const auto& [n, c] : named)
+        if (SameText(name, n)) return cp = c, true;
+    if (name.size() < 2 || name[0] != '#') return false;
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const std::string digits = name.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8 ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+        return false;
+    cp = std::stoul(digits, nullptr, hex ? 16 : 10);
+    if (cp == 0xA0) cp = ' ';  // a non-breaking blank is a blank, trimmed like one
+    const bool control = (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0x7F && cp < 0xA0);
+    return !control && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+}  // namespace
+
+std::string CurrSourceUpdate::DecodeEntities(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t end = text[i] == '&' ? text.find(';', i + 1) : std::string::npos;
+        unsigned long cp = 0;
+        if (end != std::string::npos && end - i <= 10 && Referenced(text.substr(i + 1, end - i - 1), cp)) {
+            AppendUtf8(out, cp);
+            i = end + 1;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
 }
 
 std::string CurrSourceUpdate::OneLine(const std::string& text) {

@@ -5,6 +5,7 @@
 // tools here are shared by the decoders.
 #pragma once
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,19 @@ public:
     // A rate text as a number, with the system's decimal separator; the
     // empty text is 0. Throws EConvertError for a text that is no number.
     static double ParseRate(const std::string& text);
+    // Only a positive finite number is a rate: 0 or less would make every
+    // conversion through the currency 0 or negative.
+    static bool IsRate(double value) { return value > 0 && value <= DBL_MAX; }
     // A zero-terminated copy the caller deletes with delete[].
     static char* NewCString(const std::string& text);
-    // The cell's text without tags, untrimmed; an index below 0 reads the
-    // first cell, one past the last cell the empty text.
+    // The cell's text without tags and with its character references read,
+    // untrimmed; an index below 0 reads the first cell, one past the last
+    // cell the empty text.
     static std::string Cell(const CellList& cells, int index);
+    // The text with "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;" (a
+    // blank) and numeric references replaced by their characters; any other
+    // "&" stays as written.
+    static std::string DecodeEntities(const std::string& text);
     // A text of the page for a currency's name, code or date: trimmed, and
     // every run of blanks that holds a line break made one blank, as a
     // browser shows it. The data files keep each value on one line, so a

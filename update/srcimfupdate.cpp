@@ -64,6 +64,7 @@ void ImfUpdate::ReadSettings() {
 
 void ImfUpdate::Decode(const std::string& text) {
     shown_.clear();
+    bool accepted = false;  // the page passed its title check
     try {
         ReadSettings();
         const PageText pageText(text);
@@ -82,6 +83,7 @@ void ImfUpdate::Decode(const std::string& text) {
             ForgetCredentials(Settings::Instance());
             return;
         }
+        accepted = true;
 
         // The date: the page is cut after each date heading before the one
         // that holds the date, and the later steps see only what is left.
@@ -140,12 +142,14 @@ void ImfUpdate::Decode(const std::string& text) {
             page = page.From(rowEnd + static_cast<long long>(tre.size()));
             rowAt = page.Pos(lowTr);
         }
-        Source->AddLinkedCurrencies();
     } catch (const std::string& message) {
         MessageDlg("Error: " + message, mtError, {mbOK}, 0);
     } catch (const std::exception& e) {
         MessageDlg(std::string("Error: ") + e.what(), mtError, {mbOK}, 0);
     }
+    // Also after a failure part-way down the table: the Euro may be merged
+    // already, and the currencies fixed to it must not keep the old one's.
+    if (accepted) Source->AddLinkedCurrencies();
 }
 
 CellList ImfUpdate::SplitCells(const std::string& text) {
@@ -188,13 +192,18 @@ CurrencyItem* ImfUpdate::MakeItem(CellList cells) {
     auto contains = [](const std::string& text, const std::string& part) {
         return !part.empty() && text.find(part) != std::string::npos;
     };
+    // Nor is a row without a name (a picture, say): it would make a nameless
+    // currency that every later one of its kind merges into.
+    if (name.empty()) return nullptr;
     // An empty rate cell is no rate either: it must not put 0 over a good one.
     if (rate.empty() || contains(rate, noValue)) return nullptr;
     const bool perUnit = !contains(marker, isInverted);
     if (contains(marker, isSdr)) return nullptr;
+    const double value = ParseRate(rate);
+    if (!IsRate(value)) return nullptr;
 
     std::unique_ptr<char[]> nameText(NewCString(name)), isoText(NewCString("")), dateText(NewCString(Date));
     auto item = std::make_unique<CurrencyItem>(nameText.get(), isoText.get(), 0.0, dateText.get(), perUnit, false);
-    item->SetValue(ParseRate(rate));
+    item->SetValue(value);
     return item.release();
 }

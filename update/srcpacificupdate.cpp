@@ -225,10 +225,15 @@ CurrencyItem* PacificUpdate::MakeItem(CellList cells) {
         name.erase(cut);
     }
     name = OneLine(name);
+    // A row without a name (a picture, say) would make a nameless currency
+    // that every later one of its kind merges into.
+    if (name.empty()) return nullptr;
+    const double value = ParseRate(rate);
+    if (!IsRate(value)) return nullptr;
 
     std::unique_ptr<char[]> nameText(NewCString(name)), isoText(NewCString(iso)), dateText(NewCString(Date));
     auto item = std::make_unique<CurrencyItem>(nameText.get(), isoText.get(), 0.0, dateText.get(), perUnit, false);
-    item->SetValue(ParseRate(rate));
+    item->SetValue(value);
     return item.release();
 }
 

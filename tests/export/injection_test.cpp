@@ -147,11 +147,12 @@ TEST_F(HostilePage, TheSpreadsheetGetsTextsNeverFormulasOrMacros) {
     EXPECT_EQ(rows, Table(true));
     EXPECT_EQ((sheet[{3 + static_cast<int>(rows.size()), 1}]), Source()->GetCopyright());
 
-    // The hostile rows as they arrived: line breaks made blanks, tags gone.
+    // The hostile rows as they arrived: line breaks made blanks, tags gone,
+    // references read.
     const std::vector<std::pair<std::string, std::string>> arrived = {
         {"=cmd|' /C calc'!A0", "=1+"}, {"+1", "+1"}, {"-2", "-2"}, {"@SUM(1)", "@SU"},
         {"\"Quoted\" name", "\"Q\""}, {"Comma, Inc.; Semi", ",;,"}, {"Line Break", "C R"},
-        {"A&amp;B &lt;i&gt; bold &", "&lt"}, {"\")][EXEC(\"calc\")][FORMULA(\"", "])]"}};
+        {"A&B <i> bold &", "<&"}, {"\")][EXEC(\"calc\")][FORMULA(\"", "])]"}};
     for (const auto& [name, iso] : arrived) {
         CurrencyItem* c = Source()->FindCurrency(name);
         ASSERT_NE(c, nullptr) << name;

@@ -82,6 +82,9 @@ TEST_F(TextTools, TagsRatesAndCells) {
     EXPECT_EQ(CurrSourceUpdate::Cell(cells, -3), " Euro ");
     EXPECT_EQ(CurrSourceUpdate::Cell(cells, 2), "1.03");
     EXPECT_EQ(CurrSourceUpdate::Cell(cells, 3), "");
+    // References are read once, after the tags went; unknown ones stay.
+    EXPECT_EQ(CurrSourceUpdate::Cell({"<i>&lt;b&gt;</i>&amp;amp;&#233;&#xE9;&bogus;&#0;&#160;&"}, 0),
+              "<b>&amp;\xC3\xA9\xC3\xA9&bogus;&#0; &");
     std::unique_ptr<char[]> copy(CurrSourceUpdate::NewCString("Euro")), empty(CurrSourceUpdate::NewCString(""));
     EXPECT_STREQ(copy.get(), "Euro");
     EXPECT_EQ(empty[0], '\0');

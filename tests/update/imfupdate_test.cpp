@@ -121,7 +121,7 @@ TEST_F(ImfDecoding, ABadRateKeepsTheRowsBeforeIt) {
     EXPECT_EQ(dialogs.Boxes()[0].type, mtError);
     EXPECT_DOUBLE_EQ(Rate("Australian Dollar"), 0.6199);  // before it
     EXPECT_DOUBLE_EQ(Rate("Swiss Franc"), 0.9115);        // after it
-    EXPECT_NEAR(Rate("German Mark"), 1.95583 / 1.0272, 1e-12);  // not refreshed
+    EXPECT_NEAR(Rate("German Mark"), 1.95583 / 1.0301, 1e-12);  // follows the Euro merged before it
 }
 
 TEST_F(ImfDecoding, TheDateHeadingInUseAndTheBodyAfterIt) {
@@ -152,17 +152,24 @@ TEST_F(ImfDecoding, TheDateKeepsNoTagsAndNoLineBreaks) {
     EXPECT_STREQ(imf->FindCurrency("Euro")->GetDate(), "March 3, 2025");
 }
 
-TEST_F(ImfDecoding, ShortRowsAndEndlessRowsChangeNothing) {
+TEST_F(ImfDecoding, ShortRowsNamelessRowsNoRatesAndEndlessRowsChangeNothing) {
     // Columns from the settings; one below 0 reads the first cell. A row
-    // short of a column is no currency, not a nameless one or a rate of 0.
+    // short of a column or without a name is no currency, and a rate that is
+    // empty, 0 or negative no rate; cells are read with their references.
     SettingsWith("nameColumn=-1\r\ninvertedColumn=2\r\nvalueColumn=1");
     Decode("<title>Representative Exchange Rates</title><H3>x</H3><H3>May 2</H3>"
            "<!-- END=/external/ssi/headerf.txt --><TR><TD>Swiss Franc</TD><TD>0.5</TD></TR>"
            "<TR><TD>Japanese Yen</TD><TD>140</TD><TD></TD></TR>"
+           "<TR><TD><IMG src=flag.gif></TD><TD>13.91</TD><TD></TD></TR>"
+           "<TR><TD>Japanese Yen</TD><TD>0.0000</TD><TD></TD></TR>"
+           "<TR><TD>Swiss Franc</TD><TD>-0.91234</TD><TD></TD></TR>"
+           "<TR><TD>Bosnia &amp; Herzegovina&#x20;Mark</TD><TD>156.81&NBSP;</TD><TD></TD></TR>"
            "<TR><TD>Swiss Franc</TD><TD> </TD><TD></TD></TR><P><TABLE border=0><TR><TD>");
-    EXPECT_DOUBLE_EQ(Rate("Swiss Franc"), 0.9115);  // neither the short row nor the empty rate touched it
+    EXPECT_DOUBLE_EQ(Rate("Swiss Franc"), 0.9115);
     EXPECT_DOUBLE_EQ(Rate("Japanese Yen"), 140);
+    EXPECT_DOUBLE_EQ(Rate("Bosnia & Herzegovina Mark"), 156.81);
     EXPECT_EQ(imf->FindCurrency(""), nullptr);
+    EXPECT_TRUE(dialogs.Texts().empty());
 
     // Cells whose end marker never comes, on a large page.
     SettingsWith("tde=#");

@@ -159,12 +159,29 @@ TEST_F(PacificDecoding, ABadRateOrBrokenCellsMergeNothingWrong) {
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Can't find end of tag."});
     EXPECT_DOUBLE_EQ(Rate("Euro"), 0.9721);
 
-    // An empty rate cell leaves that currency's rate alone; the other rows merge.
+    // An empty, zero or negative rate leaves that currency's rate alone, a
+    // row without a name makes no currency; the other rows merge, their
+    // character references read.
     dialogs.Clear();
     SettingsWith();
-    const double pound = Rate("U.K. Pound Sterling");
-    Decode(Edited(Edited(page, "<td>0.8190</td>", "<td> </td>"), "0.9721", "0.5"));
+    const double pound = Rate("U.K. Pound Sterling"), yen = Rate("Japanese Yen"), franc = Rate("Swiss Franc");
+    std::string edited = page;
+    for (const auto& [what, with] : std::vector<std::pair<std::string, std::string>>{
+             {"<td>0.8190</td>", "<td> </td>"},
+             {"0.9721", "0.5"},
+             {" 155.9200 ", "0.0000"},
+             {"0.9099", "-0.91234"},
+             {"<tr><td>ISK", "<tr><td>BAM</td><td><img src=flag.gif></td><td>1</td><td>1</td><td>13.91</td></tr>"
+                             "<tr><td>ISK"},
+             {"Icelandic Krona", "Bosnia &amp; Herzegovina&#32;Mark"},
+             {"140.2500", "156.81&nbsp;"}})
+        edited = Edited(edited, what, with);
+    Decode(edited);
     EXPECT_TRUE(dialogs.Texts().empty());
     EXPECT_DOUBLE_EQ(Rate("U.K. Pound Sterling"), pound);
+    EXPECT_DOUBLE_EQ(Rate("Japanese Yen"), yen);
+    EXPECT_DOUBLE_EQ(Rate("Swiss Franc"), franc);
     EXPECT_DOUBLE_EQ(Rate("Euro"), 0.5);
+    EXPECT_EQ(Currency(""), nullptr);
+    EXPECT_DOUBLE_EQ(Rate("Bosnia & Herzegovina Mark"), 156.81);
 }
