@@ -36,26 +36,13 @@ bool ExportCSV::Start() {
     return true;
 }
 
-std::string ExportCSV::Field(const std::string& text) const {
-    // Quoted whatever the separator is, when the text holds one a
-    // spreadsheet may split on (the list separator of its locale, or a TAB
-    // for a text file), so no part of the text becomes a cell of its own.
-    bool quote = text.find_first_of("\",;\t\r\n") != std::string::npos ||
-                 (!Separator.empty() && text.find(Separator) != std::string::npos);
-    if (!quote) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 void ExportCSV::WriteCurrency(CurrencyItem* item) {
     std::string date = item->GetDate();
     std::erase(date, ',');
-    Lines->Add(Field(NotAFormula(item->GetName())) + Separator + Field(NotAFormula(item->GetIso())) + Separator +
-               Field(ExportValueText(Source, Base, item)) + Separator + Field(NotAFormula(date)));
+    Lines->Add(CsvField(NotAFormula(item->GetName()), Separator) + Separator +
+               CsvField(NotAFormula(item->GetIso()), Separator) + Separator +
+               CsvField(ExportValueText(Source, Base, item), Separator) + Separator +
+               CsvField(NotAFormula(date), Separator));
 }
 
 void ExportCSV::Finish() {

@@ -28,7 +28,5 @@ public:
     std::string Separator;
 
 private:
-    // A field that would break the line apart is quoted.
-    std::string Field(const std::string& text) const;
     void Release();
 };

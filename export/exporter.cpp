@@ -30,6 +30,21 @@ std::string NotAFormula(const std::string& text) {
     return text;
 }
 
+std::string CsvField(const std::string& text, const std::string& separator) {
+    // Quoted whatever the separator is, when the text holds one a
+    // spreadsheet may split on (the list separator of its locale, or a TAB
+    // for a text file).
+    const bool quote = text.find_first_of("\",;\t\r\n") != std::string::npos ||
+                       (!separator.empty() && text.find(separator) != std::string::npos);
+    if (!quote) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 bool ChooseSaveFile(TSaveDialog* dialog) {
     bool chosen = dialog->Execute();
     while (chosen && FileExists(dialog->FileName)) {

@@ -30,6 +30,11 @@ std::string ExportValueText(const CurrSource* source, const CurrencyItem* base, 
 // apostrophe, which marks it as plain text.
 std::string NotAFormula(const std::string& text);
 
+// A CSV field: quoted, its quotes doubled, when it holds the separator or
+// anything else a spreadsheet may split on (a quote, a comma, a semicolon, a
+// TAB or a line break), so no part of it becomes a cell or line of its own.
+std::string CsvField(const std::string& text, const std::string& separator);
+
 // Runs a save dialog until the user gives a name that is new or may be
 // replaced; false when the dialog was cancelled.
 bool ChooseSaveFile(TSaveDialog* dialog);

@@ -23,6 +23,11 @@ public:
     void WriteCurrency(CurrencyItem* item) override;
     void Finish() override;
 
+    // What inserted texts are escaped for: markup (htm, html, xhtml, xml,
+    // svg) gets them as character data, csv and tsv as fields that are no
+    // formulas and keep the columns, anything else as they are.
+    enum class Kind { Plain, Markup, Csv };
+
     // Replaces every occurrence of tag, found ignoring letter case, scanning
     // forward only: inserted text is never searched again.
     static std::string ReplaceAll(const std::string& text, const std::string& tag, const std::string& replacement);
@@ -38,10 +43,12 @@ public:
 
 private:
     void Release();
-    // A text as it goes into the document: HTML-escaped in an HTML template
-    // (default extension htm or html), as it is in any other.
-    std::string Inserted(const std::string& text) const;
-    bool html_ = false;
+    // A text as it goes into the document, escaped for the template's kind;
+    // a number we made needs no guard against formulas.
+    std::string Inserted(const std::string& text, bool number = false) const;
+    Kind kind_ = Kind::Plain;
+    // The repeater without anchors, filled once per currency.
+    std::string row_;
     // The filled body cut at its anchors, and the rows written so far: every
     // row goes before every anchor, and nothing written is searched again.
     std::vector<std::string> pieces_;

@@ -38,15 +38,16 @@ TEST_F(CsvExport, SeparatorsStandBetweenFieldsAndFieldsThatHoldThemAreQuoted) {
     OwnTable();
     Add("Half", "", 0.5, "1 May, 2003, noon");
     Add("Say \"Hi\", Co", "SAY", 2);
+    Add("Lone\rCR", "LCR", 3);  // a spreadsheet ends the line at a CR alone too
     EXPECT_EQ(Csv(";"),
               "Name, ISO, Value, Date\r\nUnit;UNT;1;5 April 2003\r\nHalf;;0.5;1 May 2003 noon\r\n"
-              "\"Say \"\"Hi\"\", Co\";SAY;2;d\r\n");
+              "\"Say \"\"Hi\"\", Co\";SAY;2;d\r\n\"Lone\rCR\";LCR;3;d\r\n");
     EXPECT_EQ(Csv(""), "Name, ISO, Value, Date\r\nUnitUNT15 April 2003\r\nHalf0.51 May 2003 noon\r\n"
-                       "\"Say \"\"Hi\"\", Co\"SAY2d\r\n");
+                       "\"Say \"\"Hi\"\", Co\"SAY2d\r\n\"Lone\rCR\"LCR3d\r\n");
     EXPECT_EQ(Csv("::"), "Name, ISO, Value, Date\r\nUnit::UNT::1::5 April 2003\r\nHalf::::0.5::1 May 2003 noon\r\n"
-                         "\"Say \"\"Hi\"\", Co\"::SAY::2::d\r\n");
+                         "\"Say \"\"Hi\"\", Co\"::SAY::2::d\r\n\"Lone\rCR\"::LCR::3::d\r\n");
     EXPECT_EQ(Csv("."), "Name, ISO, Value, Date\r\nUnit.UNT.1.5 April 2003\r\nHalf..\"0.5\".1 May 2003 noon\r\n"
-                        "\"Say \"\"Hi\"\", Co\".SAY.2.d\r\n");
+                        "\"Say \"\"Hi\"\", Co\".SAY.2.d\r\n\"Lone\rCR\".LCR.3.d\r\n");
 }
 
 TEST_F(CsvExport, TheSaveDialogAsksBeforeReplacingAndRemembersTheFolder) {

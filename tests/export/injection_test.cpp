@@ -215,15 +215,15 @@ TEST_F(HostilePage, TheHtmlTemplateGetsTextsNeverMarkup) {
     const std::vector<Fields> table = Table();
     EXPECT_EQ(opened["tr"], static_cast<int>(table.size()) + 1);
     EXPECT_EQ(opened["td"], 4 * static_cast<int>(table.size()));
-    EXPECT_FALSE(std::regex_search(html, std::regex("&(?!amp;|lt;|gt;|quot;)")));
+    EXPECT_FALSE(std::regex_search(html, std::regex("&(?!amp;|lt;|gt;|quot;|#39;)")));
 
     // Every cell reads back as the currency's text.
     auto unescaped = [](std::string text) {
-        for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
+        for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
             text = std::regex_replace(text, std::regex(from), to);
         return text;
     };
-    const std::regex row(R"re(<tr><td>([^<"]*)</td><td>([^<"]*)</td><td class="value">([^<"]*)</td><td>([^<"]*)</td></tr>)re");
+    const std::regex row(R"re(<tr><td>([^<"']*)</td><td>([^<"']*)</td><td class="value">([^<"']*)</td><td>([^<"']*)</td></tr>)re");
     std::vector<Fields> rows;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), row); it != std::sregex_iterator(); ++it)
         rows.push_back({unescaped((*it)[1]), unescaped((*it)[2]), unescaped((*it)[3]), unescaped((*it)[4])});
@@ -240,8 +240,7 @@ TEST_F(HostilePage, ATemplateGrowsByOneRowPerCurrencyWhateverItsTextsHold) {
         std::string out = "A";
         for (CurrItr it = Source()->GetCurrencies(); it.HasNext();) {
             CurrencyItem* c = it.Next();
-            out += std::string("[") + c->GetName() + "|" +
-                   ExportUserFilter::ReplaceAll(c->GetDate(), "<tallyvaneRepeater/>", "") + "]";
+            out += std::string("[") + c->GetName() + "|" + c->GetDate() + "]";  // texts keep any tag
         }
         return out + "B\r\n";
     };
@@ -252,7 +251,7 @@ TEST_F(HostilePage, ATemplateGrowsByOneRowPerCurrencyWhateverItsTextsHold) {
     const std::string second = folder.File("rows2.txt");
     ASSERT_TRUE(ExportAll("Rows", second));
     EXPECT_EQ(ReadAll(second), expected());
-    // 1000 rows of "[Many n|" plus the date without its anchor plus "]".
+    // 1000 rows of "[Many n|" plus the date plus "]".
     EXPECT_LT(ReadAll(second).size(), ReadAll(first).size() + 1000 * (12 + date.size()));
 }
 

@@ -57,7 +57,26 @@ TEST_F(TemplateExport, RowsGoBeforeEveryAnchorAndNeverMultiply) {
     Add("<tallyvaneRepeater/>", "ANC", 3);
     EXPECT_EQ(Through("Twice"), "AUNT,TWO,ANC,BUNT,TWO,ANC,C\r\n");
     EXPECT_EQ(Through("None"), "Pacific has <currencyName/>\r\n");
-    EXPECT_EQ(Through("Nested"), "<(Unit:)(Two:)(:)>\r\n");
+    EXPECT_EQ(Through("Nested"), "<(Unit:)(Two:)(<tallyvaneRepeater/>:)>\r\n");  // a name keeps its text
+}
+
+TEST_F(TemplateExport, InsertedTextsAreEscapedAsTheTemplatesKindNeeds) {
+    const std::pair<std::string, std::string> kinds[] = {
+        {"txt", "Unit,UNT,1;Q \"q\" 'x' & <b>,=1+1,2;A<tallyvaneRepeater/><currencyISO/>B,\"=1,3;"},
+        {".XML", "Unit,UNT,1;Q &quot;q&quot; &#39;x&#39; &amp; &lt;b&gt;,=1+1,2;"
+                 "A&lt;tallyvaneRepeater/&gt;&lt;currencyISO/&gt;B,&quot;=1,3;"},
+        {"csv", "Unit,UNT,1;\"Q \"\"q\"\" 'x' & <b>\",'=1+1,2;A<tallyvaneRepeater/><currencyISO/>B,\"\"\"=1\",3;"},
+    };
+    std::string filters = "<ExportFilters>";
+    for (const auto& [ext, output] : kinds)
+        filters += "<ExportFilter><name>" + ext + "</name><defaultext>" + ext +
+                   "</defaultext><body><tallyvaneRepeater/></body>"
+                   "<repeater><currencyName/>,<currencyISO/>,<currencyValue/>;</repeater></ExportFilter>";
+    Filters(filters + "</ExportFilters>");
+    OwnTable();
+    Add("Q \"q\" 'x' & <b>", "=1+1", 2);
+    Add("A<tallyvaneRepeater/><currencyISO/>B", "\"=1", 3);
+    for (const auto& [ext, output] : kinds) EXPECT_EQ(Through(ext), output + "\r\n") << ext;
 }
 
 TEST_F(TemplateExport, WithoutAFilterFileOnlyTheBuiltInTargetsAreListed) {
