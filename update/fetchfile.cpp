@@ -19,16 +19,19 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// The whole file, or false when it cannot be read or is larger than limit.
-bool ReadBytes(const std::string& path, size_t limit, std::string& bytes) {
+// The whole file, or false when it cannot be read or is larger than limit
+// (then tooLarge is set).
+bool ReadBytes(const std::string& path, size_t limit, std::string& bytes, bool& tooLarge) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
     const auto size = std::filesystem::file_size(path, error);
+    tooLarge = !error && size > limit;
     if (error || size > limit) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad() && bytes.size() <= limit;
+    tooLarge = bytes.size() > limit;
+    return !in.bad() && !tooLarge;
 }
 }  // namespace
 
@@ -41,8 +44,12 @@ void FetchFile::Fetch(CurrSourceUpdate* updater) {
 
 std::string FetchFile::ReadFile(const std::string& fileName) {
     std::string bytes;
-    if (!ReadBytes(fileName, MaxPage, bytes)) {
-        SyncCall([&] { MessageDlg("Can't read file: " + fileName, mtError, {mbOK}, 0); });
+    bool tooLarge = false;
+    if (!ReadBytes(fileName, MaxPage, bytes, tooLarge)) {
+        const std::string message = tooLarge ? "File too large: " + fileName + "\nA page of more than " +
+                                                   std::to_string(MaxPage >> 20) + " MiB is not read."
+                                             : "Can't read file: " + fileName;
+        SyncCall([&] { MessageDlg(message, mtError, {mbOK}, 0); });
         return std::string();
     }
     // Reading stops at a zero byte; a text that is not UTF-8 is Windows-1252.

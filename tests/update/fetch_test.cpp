@@ -390,7 +390,8 @@ TEST_F(Updating, ASavedPageIsReadWithCrLfLineEnds) {
     EXPECT_EQ(Page(), "");
     const std::vector<std::string> texts = dialogs.Texts();
     EXPECT_EQ(std::vector<std::string>(texts.begin() + 3, texts.end()),
-              (std::vector<std::string>{"Can't read file: /tallyvane-no-such-page.html", "Can't read file: " + huge}));
+              (std::vector<std::string>{"Can't read file: /tallyvane-no-such-page.html",
+                                        "File too large: " + huge + "\nA page of more than 16 MiB is not read."}));
     EXPECT_EQ(dialogs.Boxes()[3].type, mtError);
     EXPECT_TRUE(ProgressWindows().empty());
 }
