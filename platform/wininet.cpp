@@ -64,6 +64,7 @@ struct Request : Handle {
     std::string body;
     size_t offset = 0;
     bool cut = false;  // the body was not kept whole: past kMaxBody, or the connection ended early
+    long status = 0;   // of the answer; 0 before one came
 };
 
 std::mutex liveMutex;
@@ -287,6 +288,7 @@ BOOL HttpSendRequestA(HINTERNET request, const char* headers, unsigned long head
     r->body.clear();
     r->offset = 0;
     r->cut = false;
+    r->status = 0;
     const Endpoint& e = r->endpoint;
     CURL* curl = r->curl;
     curl_easy_reset(curl);
@@ -319,6 +321,13 @@ BOOL HttpSendRequestA(HINTERNET request, const char* headers, unsigned long head
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
         curl_easy_setopt(curl, CURLOPT_USERNAME, e.user.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, e.password.c_str());
+        // The same credentials answer a proxy that asks (407), and only one
+        // that asks: more than one scheme makes libcurl wait for the question.
+        if (e.access != INTERNET_OPEN_TYPE_DIRECT) {
+            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, e.user.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, e.password.c_str());
+        }
     }
     if (SameText(r->version, "HTTP/1.0"))
         curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
@@ -359,11 +368,36 @@ BOOL HttpSendRequestA(HINTERNET request, const char* headers, unsigned long head
     const bool cutShort = (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR) && !r->body.empty();
     if (cutShort) r->cut = true;
     const bool answered = rc == CURLE_OK || cutShort || (rc == CURLE_WRITE_ERROR && r->cut);
-    if (!answered) {
+    if (answered) {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r->status);
+    } else {
         r->body.clear();
         r->cut = false;
     }
     return answered ? TRUE : FALSE;
+}
+
+BOOL HttpQueryInfoA(HINTERNET request, unsigned long infoLevel, void* buffer, unsigned long* bufferLength,
+                    unsigned long*) {
+    Request* r = Find<Request>(request);
+    if (!r || r->status == 0 || !bufferLength || (infoLevel & ~HTTP_QUERY_FLAG_NUMBER) != HTTP_QUERY_STATUS_CODE)
+        return FALSE;
+    const unsigned long status = static_cast<unsigned long>(r->status);
+    const std::string text = std::to_string(status);
+    const bool number = infoLevel & HTTP_QUERY_FLAG_NUMBER;
+    const unsigned long needed = number ? sizeof status : static_cast<unsigned long>(text.size() + 1);
+    if (!buffer || *bufferLength < needed) {
+        *bufferLength = needed;
+        return FALSE;
+    }
+    if (number) {
+        std::memcpy(buffer, &status, sizeof status);
+        *bufferLength = sizeof status;
+    } else {
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        *bufferLength = static_cast<unsigned long>(text.size());  // without the zero, as WinINet counts
+    }
+    return TRUE;
 }
 
 BOOL InternetReadFile(HINTERNET file, void* buffer, unsigned long bytesToRead, unsigned long* bytesRead) {

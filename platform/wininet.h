@@ -43,7 +43,7 @@ constexpr unsigned long INTERNET_FLAG_KEEP_CONNECTION = 0x00400000;
 HINTERNET InternetOpenA(const char* agent, unsigned long accessType, const char* proxyName,
                         const char* proxyBypass, unsigned long flags);
 // userName and password, when given (empty texts too), are sent as Basic
-// credentials. serverName may name its port ("host:port"), which counts when
+// credentials, and answer a proxy that asks for credentials. serverName may name its port ("host:port"), which counts when
 // port is INTERNET_INVALID_PORT_NUMBER. A name with control characters, or
 // with a port that is no port number, is refused.
 HINTERNET InternetConnectA(HINTERNET internet, const char* serverName, unsigned short port, const char* userName,
@@ -65,6 +65,15 @@ BOOL HttpSendRequestA(HINTERNET request, const char* headers, unsigned long head
 // reading fails (FALSE).
 BOOL InternetReadFile(HINTERNET file, void* buffer, unsigned long bytesToRead, unsigned long* bytesRead);
 BOOL InternetCloseHandle(HINTERNET handle);
+
+// What HttpQueryInfoA tells of a sent request: the status of its (last, after
+// redirects) answer, as decimal text or, with HTTP_QUERY_FLAG_NUMBER, as an
+// unsigned long. FALSE before an answer came, for any other level, or when
+// *bufferLength is too small (it then says what is needed).
+constexpr unsigned long HTTP_QUERY_STATUS_CODE = 19;
+constexpr unsigned long HTTP_QUERY_FLAG_NUMBER = 0x20000000;
+BOOL HttpQueryInfoA(HINTERNET request, unsigned long infoLevel, void* buffer, unsigned long* bufferLength,
+                    unsigned long* index);
 
 // --- time limits ---
 // A request that cannot connect within connectSeconds, whose transfer makes

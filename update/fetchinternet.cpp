@@ -4,6 +4,7 @@
 #include "currency/settings.h"
 #include "platform/sysutils.h"
 #include "platform/wininet.h"
+#include "update/userauthwin.h"
 
 #include <cstring>
 
@@ -39,8 +40,16 @@ void FetchInternet::Execute() {
     // still goes now, as the newer update may be another source's, whose
     // decoder is another one.
     if (HandedOver()) return;
-    if (Terminated()) HandOver([this] { DeliverCutOff(Updater); });
-    else HandOver([this] { DeliverFailure(Updater, failure_); });
+    if (Terminated()) {
+        HandOver([this] { DeliverCutOff(Updater); });
+        return;
+    }
+    HandOver([this] {
+        // Credentials the server or the proxy refused are asked for afresh,
+        // as after a refused page.
+        if (refused_ && request_.useAuth) ForgetCredentials(Settings::Instance());
+        DeliverFailure(Updater, failure_);
+    });
 }
 
 void FetchInternet::HttpGet(const std::string& host, const std::string& path, bool useProxy, const std::string& proxy,
@@ -74,11 +83,18 @@ void FetchInternet::HttpGet(const std::string& host, const std::string& path, bo
         throw Exception("Error in sending request.");
     }
 
+    // Only a success with something in it is a page: an error page, a
+    // proxy's refusal or an empty answer ends as a failed download.
+    unsigned long status = 0, length = sizeof status;
+    const bool success = HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length,
+                                        nullptr) &&
+                         status >= 200 && status <= 299;
+    refused_ = status == 401 || status == 407;
     Document.clear();
     char piece[256];
     unsigned long read = 0;
     size_t received = 0;
-    while (InternetReadFile(request, piece, 255, &read) && read > 0) {
+    while (success && InternetReadFile(request, piece, 255, &read) && read > 0) {
         received += read;
         if (received > MaxPage) break;
         // A zero byte ends the page, as it ends a saved page: what follows it
@@ -91,8 +107,9 @@ void FetchInternet::HttpGet(const std::string& host, const std::string& path, bo
     InternetCloseHandle(request);
     InternetCloseHandle(connect);
     InternetCloseHandle(session);
-    if (received > MaxPage) {
-        // Far more than any rate page: nothing of it is decoded.
+    if (!success || Document.empty() || received > MaxPage) {
+        // Nothing of an error page, or of one far larger than any rate page,
+        // is decoded.
         Document.clear();
         throw Exception("HTTP request failed!");
     }

@@ -35,4 +35,5 @@ private:
         int port = 0;
     } request_;
     std::string failure_;
+    bool refused_ = false;  // the answer was 401 or 407
 };

@@ -19,6 +19,7 @@ struct Fetched {
     bool sent = false;
     std::string body;
     bool readFailed = false;  // the last read failed rather than found the end
+    unsigned long status = 0;
 };
 
 struct Target {
@@ -39,6 +40,9 @@ Fetched Fetch(HINTERNET session, const Target& t) {
     HINTERNET request = HttpOpenRequestA(connect, "GET", t.object.c_str(), t.version, nullptr, t.accept, t.flags, 0);
     EXPECT_NE(request, nullptr);
     f.sent = HttpSendRequestA(request, t.headers, t.headers ? ~0UL : 0, nullptr, 0) != FALSE;
+    unsigned long length = sizeof f.status;
+    EXPECT_EQ(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &f.status, &length, nullptr),
+              f.sent);
     char buffer[255];
     unsigned long read = 0;
     BOOL ok;
@@ -113,7 +117,7 @@ TEST_F(Http, SendsTheExactRequestLineAgentAndHeaders) {
     EXPECT_FALSE(got[1].HasHeader("Pragma"));
 }
 
-TEST_F(Http, SendsBasicCredentialsAndFollowsRedirects) {
+TEST_F(Http, SendsBasicCredentialsFollowsRedirectsAndAnswersAProxyThatAsks) {
     TestHttpServer server([](const HttpRequest& r) {
         return r.target == "/old" ? HttpResponse::Redirect("/new") : HttpResponse::Ok("rates moved here");
     });
@@ -129,6 +133,25 @@ TEST_F(Http, SendsBasicCredentialsAndFollowsRedirects) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1].target, "/new");
     for (const HttpRequest& r : got) EXPECT_EQ(r.Header("Authorization"), "Basic dGFsbHl2YW5lOnMzY3JldCBwYXNz");
+
+    // The same credentials, and only when asked; without any the refusal is the answer.
+    TestHttpServer proxy([](const HttpRequest& r) {
+        if (r.Header("Proxy-Authorization") == "Basic dGFsbHl2YW5lOnMzY3JldCBwYXNz") return HttpResponse::Ok("past");
+        return HttpResponse{407, {{"Proxy-Authenticate", "Basic realm=\"proxy\""}}, "407 Authorization Required"};
+    });
+    t.server = "rates.example.org";
+    t.port = INTERNET_DEFAULT_HTTP_PORT;
+    HINTERNET session = Open(INTERNET_OPEN_TYPE_PROXY, proxy.HostPort().c_str());
+    f = Fetch(session, t);
+    EXPECT_EQ(f.status, 200u);
+    EXPECT_EQ(f.body, "past");
+    t.user = t.password = nullptr;
+    f = Fetch(session, t);
+    EXPECT_EQ(f.status, 407u);
+    got = proxy.Requests();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_FALSE(got[0].HasHeader("Proxy-Authorization"));
+    EXPECT_FALSE(got[2].HasHeader("Proxy-Authorization"));
 }
 
 TEST_F(Http, ReadsTheBodyInPiecesAndAnErrorPageToo) {
@@ -142,7 +165,12 @@ TEST_F(Http, ReadsTheBodyInPiecesAndAnErrorPageToo) {
     HINTERNET connect = InternetConnectA(session, "127.0.0.1", static_cast<unsigned short>(server.Port()), nullptr,
                                          nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     HINTERNET request = HttpOpenRequestA(connect, nullptr, "/page", nullptr, nullptr, nullptr, 0, 0);
+    char status[4];
+    unsigned long length = sizeof status;
+    EXPECT_FALSE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE, status, &length, nullptr));  // nothing sent yet
     ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+    EXPECT_TRUE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE, status, &length, nullptr));
+    EXPECT_EQ(std::string(status) + "/" + std::to_string(length), "200/3");
     std::vector<unsigned long> pieces;
     std::string body;
     char buffer[1024];
@@ -162,6 +190,7 @@ TEST_F(Http, ReadsTheBodyInPiecesAndAnErrorPageToo) {
     t.object = "/missing";
     Fetched f = Fetch(session, t);
     EXPECT_TRUE(f.sent);
+    EXPECT_EQ(f.status, 404u);
     EXPECT_EQ(f.body, "no such page");
     InternetCloseHandle(connect);
 }

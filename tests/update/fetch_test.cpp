@@ -120,6 +120,24 @@ TEST_F(Updating, TheRequestGoesDirectOrThroughTheProxy) {
     EXPECT_EQ(proxy.Requests()[0].target, "http://" + server.HostPort() + "/rates/today.html?day=20");
     EXPECT_FALSE(proxy.Requests()[0].HasHeader("Accept"));
     EXPECT_EQ(Page(), "from the proxy");
+
+    // A proxy that asks for credentials gets the user's; refused ones fail
+    // the download and are asked for again.
+    proxy.SetHandler([](const HttpRequest& r) {
+        if (r.Header("Proxy-Authorization") == Basic("tally:pw")) return HttpResponse::Ok("past the proxy");
+        return HttpResponse{407, {{"Proxy-Authenticate", "Basic realm=\"p\""}}, "407 Authorization Required"};
+    });
+    settings->useAuth = true;
+    UserAuthFrm->Confirmed = true;
+    settings->UserName = "tally";
+    settings->Password = "pw";
+    Update();
+    EXPECT_EQ(Page(), "past the proxy");
+    settings->Password = "wrong";
+    Update();
+    EXPECT_EQ(FailureShown(), "Error: HTTP request failed!");
+    EXPECT_FALSE(UserAuthFrm->Confirmed);
+    EXPECT_EQ(settings->UserName, "");
 }
 
 TEST_F(Updating, CredentialsGoOnlyWithUserAuthenticationAndComeFromTheForm) {
@@ -158,14 +176,14 @@ TEST_F(Updating, CredentialsGoOnlyWithUserAuthenticationAndComeFromTheForm) {
     EXPECT_EQ(ReadAll(folder.File("tallyvane2.ini")).find("tally"), std::string::npos);
 }
 
-TEST_F(Updating, PagesArriveWholeAndAnEmptyOneIsNotDecoded) {
+TEST_F(Updating, PagesArriveWhole) {
     std::string big;
     for (int i = 0; big.size() < 1000000; ++i) big += "row " + std::to_string(i) + " <td>0.1234</td>\r\n";
     HttpResponse chunked = HttpResponse::Ok("7\r\n<html>\n\r\n16\r\n<title>chunked</title>\r\n0\r\n\r\n");
     chunked.headers.push_back({"Transfer-Encoding", "chunked"});
     const std::string withNul = std::string("<p>before\0", 10) + std::string(600, 'x');
-    TestHttpServer server(Answers({HttpResponse::Ok(big), chunked, HttpResponse::Ok("Fran\xE7" "ais"),
-                                   HttpResponse::Ok(withNul), HttpResponse::Ok("")}));
+    TestHttpServer server(
+        Answers({HttpResponse::Ok(big), chunked, HttpResponse::Ok("Fran\xE7" "ais"), HttpResponse::Ok(withNul)}));
     PageAt(server.HostPort());
     Update();
     EXPECT_EQ(Page(), big);
@@ -176,9 +194,6 @@ TEST_F(Updating, PagesArriveWholeAndAnEmptyOneIsNotDecoded) {
     Update();
     EXPECT_EQ(Page(), "<p>before");  // a zero byte ends the page, not just its piece
     EXPECT_EQ(dialogs.Texts().size(), 4u);  // each page asked the decoder's question once
-    Update();
-    EXPECT_EQ(Page(), "");
-    EXPECT_EQ(dialogs.Texts().size(), 4u);  // nothing decoded
     EXPECT_TRUE(ProgressWindows().empty());
 }
 
@@ -210,11 +225,19 @@ TEST_F(Updating, AFailedDownloadLeavesItsMessageAndReleasesTheButton) {
     PageAt("127.0.0.1:1", "/today.html\r\nX-Injected: 1");
     Update();
     EXPECT_EQ(FailureShown(), "Error: HTTP request failed!");
-    TestHttpServer server(Answers({HttpResponse::Ok(std::string((16u << 20) + 1, 'x'))}));
+    // An answer that is no page: too large, an error status, or empty.
+    const std::string rates = "<title>Rates as of January 20, 2025</title>";
+    const std::vector<HttpResponse> noPages = {HttpResponse::Ok(std::string((16u << 20) + 1, 'x')),
+                                               HttpResponse::Status(500, ""), HttpResponse::Status(503, rates),
+                                               HttpResponse::Status(404, rates), HttpResponse::Ok(""),
+                                               HttpResponse::Ok(std::string("\0" "abc", 4))};
+    TestHttpServer server(Answers(noPages));
     PageAt(server.HostPort());
-    Update();
-    EXPECT_EQ(FailureShown(), "Error: HTTP request failed!");
-    EXPECT_EQ(Page(), "");
+    for (size_t i = 0; i < noPages.size(); ++i) {
+        Update();
+        EXPECT_EQ(FailureShown(), "Error: HTTP request failed!") << i;
+        EXPECT_EQ(Page(), "");
+    }
     EXPECT_TRUE(dialogs.Texts().empty());
     EXPECT_FALSE(MainForm->UpdateButton->Down());
 }
