@@ -34,7 +34,8 @@ TEST_F(TrayProgram, ShortcutValuesBecomeModifiersAndKey) {
         uint16_t value, modifiers, key;
     };
     for (Case c : {Case{32833, MOD_ALT, 0x41}, Case{0x6074, MOD_CONTROL | MOD_SHIFT, 0x74},
-                   Case{0xE041, MOD_ALT | MOD_CONTROL | MOD_SHIFT, 0x41}, Case{0, 0, 0}}) {
+                   Case{0xE041, MOD_ALT | MOD_CONTROL | MOD_SHIFT, 0x41}, Case{0x4041, MOD_CONTROL, 0x41},
+                   Case{0xC041, MOD_ALT | MOD_CONTROL, 0x41}, Case{0, 0, 0}}) {
         EXPECT_EQ(TTrayMainForm::ShortCutToModifiers(c.value), c.modifiers) << c.value;
         EXPECT_EQ(TTrayMainForm::ShortCutToKey(c.value), c.key) << c.value;
     }
