@@ -2,6 +2,7 @@
 // filters filled over a small source whose texts hold tags, anchors and
 // markup. The output must stay within what the body, the repeater and the
 // number of currencies allow: linear, however the tags are arranged.
+#include "currency/settings.h"
 #include "currency/srcpacific.h"
 #include "export/exporter.h"
 #include "export/exportuserfilter.h"
@@ -50,38 +51,59 @@ Setup& Fixture() {
     return setup;
 }
 
-// A template whose default extension is htm or html gets its texts escaped.
-bool IsHtml(const OutputFilterInfo* filter) {
+enum class Kind { Plain, Markup, Csv };
+
+// The template's kind by its default extension, as the exporter documents it.
+Kind KindOf(const OutputFilterInfo* filter) {
     std::string ext = Trim(filter->GetDefaultExt());
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
-    return SameText(ext, "htm") || SameText(ext, "html");
+    for (const char* markup : {"htm", "html", "xhtml", "xml", "svg"})
+        if (SameText(ext, markup)) return Kind::Markup;
+    return SameText(ext, "csv") || SameText(ext, "tsv") ? Kind::Csv : Kind::Plain;
 }
 
-std::string Escaped(const std::string& text) {
+std::string Escaped(const std::string& text, Kind kind, bool number) {
+    if (kind == Kind::Csv) return CsvField(number ? text : NotAFormula(text), Settings::Instance()->csvSep);
+    if (kind == Kind::Plain) return text;
     std::string out;
     for (char c : text) {
         if (c == '&') out += "&amp;";
         else if (c == '<') out += "&lt;";
         else if (c == '>') out += "&gt;";
         else if (c == '"') out += "&quot;";
+        else if (c == '\'') out += "&#39;";
         else out += c;
     }
     return out;
 }
 
-// A filled repeater: the currency tags replaced in their order, as the
-// exporter documents it.
-std::string Row(const std::string& repeater, const Setup& setup, const CurrencyItem* c, int counter, bool html) {
-    const std::pair<const char*, std::string> tags[] = {
-        {"<currencyName/>", c->GetName()},
-        {"<currencyISO/>", c->GetIso()},
-        {"<currencyDate/>", c->GetDate()},
-        {"<currencyCounter/>", IntToStr(counter)},
-        {"<currencyValue/>", ExportValueText(setup.source, setup.base, c)},
+size_t CountAnchors(const std::string& text);
+
+// A filled repeater: its anchors gone, then the currency tags filled in one
+// forward scan, so a text put in is never searched again.
+std::string Row(const std::string& repeater, const Setup& setup, const CurrencyItem* c, int counter, Kind kind) {
+    const std::pair<std::string, std::string> tags[] = {
+        {"<CURRENCYNAME/>", Escaped(c->GetName(), kind, false)},
+        {"<CURRENCYISO/>", Escaped(c->GetIso(), kind, false)},
+        {"<CURRENCYDATE/>", Escaped(c->GetDate(), kind, false)},
+        {"<CURRENCYCOUNTER/>", Escaped(IntToStr(counter), kind, true)},
+        {"<CURRENCYVALUE/>", Escaped(ExportValueText(setup.source, setup.base, c), kind, true)},
     };
     std::string row = repeater;
-    for (const auto& [tag, value] : tags) row = ExportUserFilter::ReplaceAll(row, tag, html ? Escaped(value) : value);
-    return row;
+    while (CountAnchors(row) > 0) row = ExportUserFilter::ReplaceAll(row, "<tallyvaneRepeater/>", "");
+    const std::string upper = UpperCase(row);
+    std::string out;
+    for (size_t i = 0; i < row.size();) {
+        const auto tag = std::find_if(std::begin(tags), std::end(tags),
+                                      [&](const auto& t) { return upper.compare(i, t.first.size(), t.first) == 0; });
+        if (tag == std::end(tags)) {
+            out += row[i++];
+        } else {
+            out += tag->second;
+            i += tag->first.size();
+        }
+    }
+    return out;
 }
 
 const std::string Anchor = "<tallyvaneRepeater/>";
@@ -120,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             abort();
         }
         // Each anchor of the filled body takes one row per currency, without
-        // any anchor the row held, and that is all the output may hold
+        // any anchor the repeater held, and that is all the output may hold
         // besides the body.
         const size_t head = exporter.Output.size();
         const size_t anchors = CountAnchors(exporter.Output);
@@ -128,8 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int counter = 0;
         for (CurrItr it = setup.source->GetCurrencies(); it.HasNext();) {
             CurrencyItem* c = it.Next();
-            rows += ExportUserFilter::ReplaceAll(Row(filter->GetRepeater(), setup, c, counter++, IsHtml(filter)), Anchor, "")
-                        .size();
+            rows += Row(filter->GetRepeater(), setup, c, counter++, KindOf(filter)).size();
             exporter.WriteCurrency(c);
         }
         exporter.Finish();
