@@ -43,9 +43,10 @@ constexpr unsigned long INTERNET_FLAG_KEEP_CONNECTION = 0x00400000;
 HINTERNET InternetOpenA(const char* agent, unsigned long accessType, const char* proxyName,
                         const char* proxyBypass, unsigned long flags);
 // userName and password, when given (empty texts too), are sent as Basic
-// credentials, and answer a proxy that asks for credentials. serverName may name its port ("host:port"), which counts when
-// port is INTERNET_INVALID_PORT_NUMBER. A name with control characters, or
-// with a port that is no port number, is refused.
+// credentials, and answer a proxy that asks for credentials. serverName may
+// name its port ("host:port"), which counts when port is
+// INTERNET_INVALID_PORT_NUMBER. A name with control characters, or with a
+// port that is no port number, is refused.
 HINTERNET InternetConnectA(HINTERNET internet, const char* serverName, unsigned short port, const char* userName,
                            const char* password, unsigned long service, unsigned long flags, uintptr_t context);
 // verb null means GET; version "HTTP/1.0" or null (1.1); acceptTypes is a
