@@ -145,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // any anchor the repeater held, and that is all the output may hold
         // besides the body.
         const size_t head = exporter.Output.size();
-        const size_t anchors = CountAnchors(exporter.Output);
+        // The template's own anchors: one a filled text holds stays text.
+        const size_t anchors = CountAnchors(filter->GetBody());
         size_t rows = 0;
         int counter = 0;
         for (CurrItr it = setup.source->GetCurrencies(); it.HasNext();) {
