@@ -51,59 +51,16 @@ Setup& Fixture() {
     return setup;
 }
 
-enum class Kind { Plain, Markup, Csv };
-
-// The template's kind by its default extension, as the exporter documents it.
-Kind KindOf(const OutputFilterInfo* filter) {
-    std::string ext = Trim(filter->GetDefaultExt());
-    if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
-    for (const char* markup : {"htm", "html", "xhtml", "xml", "svg"})
-        if (SameText(ext, markup)) return Kind::Markup;
-    return SameText(ext, "csv") || SameText(ext, "tsv") ? Kind::Csv : Kind::Plain;
-}
-
-std::string Escaped(const std::string& text, Kind kind, bool number) {
-    if (kind == Kind::Csv) return CsvField(number ? text : NotAFormula(text), Settings::Instance()->csvSep);
-    if (kind == Kind::Plain) return text;
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else if (c == '\'') out += "&#39;";
-        else out += c;
-    }
-    return out;
-}
-
-size_t CountAnchors(const std::string& text);
-
-// A filled repeater: its anchors gone, then the currency tags filled in one
-// forward scan, so a text put in is never searched again.
-std::string Row(const std::string& repeater, const Setup& setup, const CurrencyItem* c, int counter, Kind kind) {
-    const std::pair<std::string, std::string> tags[] = {
-        {"<CURRENCYNAME/>", Escaped(c->GetName(), kind, false)},
-        {"<CURRENCYISO/>", Escaped(c->GetIso(), kind, false)},
-        {"<CURRENCYDATE/>", Escaped(c->GetDate(), kind, false)},
-        {"<CURRENCYCOUNTER/>", Escaped(IntToStr(counter), kind, true)},
-        {"<CURRENCYVALUE/>", Escaped(ExportValueText(setup.source, setup.base, c), kind, true)},
-    };
-    std::string row = repeater;
-    while (CountAnchors(row) > 0) row = ExportUserFilter::ReplaceAll(row, "<tallyvaneRepeater/>", "");
-    const std::string upper = UpperCase(row);
-    std::string out;
-    for (size_t i = 0; i < row.size();) {
-        const auto tag = std::find_if(std::begin(tags), std::end(tags),
-                                      [&](const auto& t) { return upper.compare(i, t.first.size(), t.first) == 0; });
-        if (tag == std::end(tags)) {
-            out += row[i++];
-        } else {
-            out += tag->second;
-            i += tag->first.size();
-        }
-    }
-    return out;
+// The longest a filled repeater may grow: every tag (none is shorter than
+// "<currencyISO/>") put in as the longest of the currency's texts, each
+// character of it escaped at most six bytes long, plus a CSV field's quotes
+// and guard. A bound, not a second exporter: it holds whatever the kind.
+size_t RowLimit(const std::string& repeater, const Setup& setup, const CurrencyItem* c, int counter) {
+    size_t longest = 0;
+    for (const std::string& text : {std::string(c->GetName()), std::string(c->GetIso()), std::string(c->GetDate()),
+                                    IntToStr(counter), ExportValueText(setup.source, setup.base, c)})
+        longest = std::max(longest, text.size());
+    return repeater.size() + (repeater.size() / 14 + 1) * (6 * longest + 3);
 }
 
 const std::string Anchor = "<tallyvaneRepeater/>";
@@ -151,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int counter = 0;
         for (CurrItr it = setup.source->GetCurrencies(); it.HasNext();) {
             CurrencyItem* c = it.Next();
-            rows += Row(filter->GetRepeater(), setup, c, counter++, KindOf(filter)).size();
+            rows += RowLimit(filter->GetRepeater(), setup, c, counter++);
             exporter.WriteCurrency(c);
         }
         exporter.Finish();

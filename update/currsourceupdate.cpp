@@ -147,11 +147,13 @@ std::string CurrSourceUpdate::DecodeEntities(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const size_t end = text[i] == '&' ? text.find(';', i + 1) : std::string::npos;
+        // A reference is short: the ";" is looked for only that far, so a cell
+        // of "&" without one costs no more than its length.
+        const size_t end = text[i] == '&' ? text.substr(i + 1, 10).find(';') : std::string::npos;
         unsigned long cp = 0;
-        if (end != std::string::npos && end - i <= 10 && Referenced(text.substr(i + 1, end - i - 1), cp)) {
+        if (end != std::string::npos && Referenced(text.substr(i + 1, end), cp)) {
             AppendUtf8(out, cp);
-            i = end + 1;
+            i += end + 2;
         } else {
             out += text[i++];
         }

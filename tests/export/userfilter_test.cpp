@@ -66,6 +66,11 @@ TEST_F(TemplateExport, InsertedTextsAreEscapedAsTheTemplatesKindNeeds) {
         {".XML", "Unit,UNT,1;Q &quot;q&quot; &#39;x&#39; &amp; &lt;b&gt;,=1+1,2;"
                  "A&lt;tallyvaneRepeater/&gt;&lt;currencyISO/&gt;B,&quot;=1,3;"},
         {"csv", "Unit,UNT,1;\"Q \"\"q\"\" 'x' & <b>\",'=1+1,2;A<tallyvaneRepeater/><currencyISO/>B,\"\"\"=1\",3;"},
+        {"tsv", "Unit,UNT,1;\"Q \"\"q\"\" 'x' & <b>\",'=1+1,2;A<tallyvaneRepeater/><currencyISO/>B,\"\"\"=1\",3;"},
+        {"svg", "Unit,UNT,1;Q &quot;q&quot; &#39;x&#39; &amp; &lt;b&gt;,=1+1,2;"
+                "A&lt;tallyvaneRepeater/&gt;&lt;currencyISO/&gt;B,&quot;=1,3;"},
+        {"xhtml", "Unit,UNT,1;Q &quot;q&quot; &#39;x&#39; &amp; &lt;b&gt;,=1+1,2;"
+                  "A&lt;tallyvaneRepeater/&gt;&lt;currencyISO/&gt;B,&quot;=1,3;"},
     };
     std::string filters = "<ExportFilters>";
     for (const auto& [ext, output] : kinds)

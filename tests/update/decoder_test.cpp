@@ -85,6 +85,9 @@ TEST_F(TextTools, TagsRatesAndCells) {
     // References are read once, after the tags went; unknown ones stay.
     EXPECT_EQ(CurrSourceUpdate::Cell({"<i>&lt;b&gt;</i>&amp;amp;&#233;&#xE9;&bogus;&#0;&#160;&"}, 0),
               "<b>&amp;\xC3\xA9\xC3\xA9&bogus;&#0; &");
+    EXPECT_EQ(CurrSourceUpdate::Cell({"&amp &ampx;"}, 0), "&amp &ampx;");  // no ";" of its own: text
+    const std::string ampersands(1 << 20, '&');  // no ";" anywhere: read once, not once per "&"
+    EXPECT_EQ(CurrSourceUpdate::DecodeEntities(ampersands + ";"), ampersands + ";");
     std::unique_ptr<char[]> copy(CurrSourceUpdate::NewCString("Euro")), empty(CurrSourceUpdate::NewCString(""));
     EXPECT_STREQ(copy.get(), "Euro");
     EXPECT_EQ(empty[0], '\0');
