@@ -81,6 +81,8 @@ public:
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int result);
     bool Modal() const { return modal_; }
+    // The form's Cancel button (cancel set) or default button, or null.
+    TButton* FindButton(bool cancel) const;
     TControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TControl* control);
     // Window-system messages sent to the form; a form handles those it knows
@@ -134,7 +136,6 @@ private:
     // The close request from the toolkit or Close(); false keeps the window.
     bool HandleClose();
     bool HandleKey(int qtKey, int modifiers);
-    TButton* FindButton(bool cancel) const;
     void DestroyWhenIdle();
     bool FixedSize() const;
     // The window moved or changed size: bounds kept for a frame not yet drawn now apply.

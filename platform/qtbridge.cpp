@@ -2,6 +2,7 @@
 
 #include "platform/forms.h"
 #include "platform/sysutils.h"
+#include "platform/waits.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -117,13 +118,13 @@ void RepaintNow(QWidget* widget) {
             QEventLoop wait;
             ExposeQuit watch(top->windowHandle(), &wait);
             QTimer::singleShot(5000, &wait, &QEventLoop::quit);
-            wait.exec(QEventLoop::ExcludeUserInputEvents);
+            RunWaitLoop(wait);
         }
         top->windowHandle()->setProperty("tvShownOnce", true);
     }
     widget->repaint();
     // Let the window system map and draw it while the GUI thread stays busy.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ProcessWaitEvents(false);
     widget->repaint();
 }
 

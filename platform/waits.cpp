@@ -1,0 +1,193 @@
+#include "platform/waits.h"
+
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/stdctrls.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace {
+// What the user did while the program waited, in order: an event for a
+// widget, or a call of the layer's own.
+struct Held {
+    QPointer<QObject> receiver;
+    std::unique_ptr<QEvent> event;
+    std::function<void()> call;
+};
+
+struct WaitState {
+    std::vector<bool> frames;  // innermost last: true for a wait, false for a loop serving the user
+    std::vector<Held> held;
+    QPointer<QTimer> release;
+    QPointer<QObject> filter;
+};
+
+WaitState& State() {
+    static WaitState state;
+    return state;
+}
+
+// The form a widget belongs to.
+TForm* FormOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* form = dynamic_cast<TForm*>(ControlOf(w))) return form;
+    return nullptr;
+}
+
+// The user asks the modal window the program waits in to stop: its close
+// box, Escape, or its Cancel button pressed by mouse, key or letter. The
+// window then ends with Cancel once the waiting command is done; nothing of
+// it runs now.
+bool AsksToStop(QWidget* w, QEvent* e) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || w->window() != modal) return false;
+    TForm* form = FormOf(w);
+    if (!form || !form->Modal()) return false;
+    TButton* cancel = form->FindButton(true);
+    const bool onCancel = cancel && cancel->Enabled() && cancel->Visible() && w == cancel->Handle();
+    bool stop = false;
+    switch (e->type()) {
+    case QEvent::Close:
+        stop = e->spontaneous() && w->isWindow();
+        break;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) break;
+        if (key->key() == Qt::Key_Escape) stop = cancel && cancel->Enabled() && cancel->Visible();
+        else stop = onCancel && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(e);
+        stop = onCancel && mouse->button() == Qt::LeftButton && w->rect().contains(mouse->position().toPoint());
+        break;
+    }
+    case QEvent::Shortcut:
+        stop = onCancel;
+        break;
+    default:
+        break;
+    }
+    if (!stop) return false;
+    form->SetModalResult(mrCancel);
+    // Whatever else the user did in that window goes with it (the press
+    // that began the click).
+    auto& held = State().held;
+    for (Held& h : held) {
+        auto* target = qobject_cast<QWidget*>(h.receiver.data());
+        if (h.event && target && target->window() == modal) h.event.reset();
+    }
+    return true;
+}
+
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class WaitFilter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (!Waiting()) return false;
+        const QEvent::Type type = e->type();
+        if (type == QEvent::Timer) {
+            // A control's timers are the ones input starts (a delayed click,
+            // a menu's delay): held back, they fire again after the wait.
+            return watched->isWidgetType() || watched == State().release;
+        }
+        // Only asks whether a key is wanted before it comes as a press.
+        if (type == QEvent::ShortcutOverride) return true;
+        const bool userClose = type == QEvent::Close && e->spontaneous();
+        if (!userClose && !IsInput(type)) return false;
+        if (type != QEvent::Shortcut && !watched->isWidgetType()) return false;  // reaches its widget next
+        if (auto* w = qobject_cast<QWidget*>(watched); w && AsksToStop(w, e)) return true;
+        State().held.push_back({watched, std::unique_ptr<QEvent>(e->clone()), nullptr});
+        return true;
+    }
+};
+
+void Release() {
+    std::vector<Held> held;
+    held.swap(State().held);
+    for (Held& h : held) {
+        if (h.call) {
+            h.call();
+            continue;
+        }
+        if (!h.event || !h.receiver) continue;
+        // Input for a window that a modal window now blocks is lost, as it
+        // would have been had it come now.
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* target = qobject_cast<QWidget*>(h.receiver.data());
+        if (modal && target && target->window() != modal) continue;
+        QCoreApplication::postEvent(h.receiver, h.event.release());
+    }
+}
+
+void Enter(bool wait) {
+    WaitState& s = State();
+    s.frames.push_back(wait);
+    if (!wait || !QCoreApplication::instance()) return;
+    if (!s.filter) {
+        s.filter = new WaitFilter;
+        s.filter->setParent(QCoreApplication::instance());
+        s.release = new QTimer(QCoreApplication::instance());
+        s.release->setSingleShot(true);
+        s.release->setInterval(0);
+        QObject::connect(s.release, &QTimer::timeout, s.release, Release);
+    }
+    // First among the application's filters, before any that acts on keys.
+    QCoreApplication::instance()->installEventFilter(s.filter);
+    s.release->stop();
+}
+
+void Leave() {
+    WaitState& s = State();
+    s.frames.pop_back();
+    if (s.frames.empty() && !s.held.empty() && s.release) s.release->start();
+}
+}  // namespace
+
+WaitScope::WaitScope() { Enter(true); }
+WaitScope::~WaitScope() { Leave(); }
+ServeScope::ServeScope() { Enter(false); }
+ServeScope::~ServeScope() { Leave(); }
+
+bool Waiting() { return !State().frames.empty() && State().frames.back(); }
+
+void ProcessWaitEvents(bool block) {
+    WaitScope wait;
+    QCoreApplication::processEvents(block ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+}
+
+void RunWaitLoop(QEventLoop& loop) {
+    WaitScope wait;
+    loop.exec();
+}
+
+void RunWhenServing(std::function<void()> call) {
+    if (!Waiting()) {
+        call();
+        return;
+    }
+    State().held.push_back({nullptr, nullptr, std::move(call)});
+}
