@@ -19,7 +19,8 @@ namespace {
 // widget, or a call of the layer's own.
 struct Held {
     QPointer<QObject> receiver;
-    std::unique_ptr<QEvent> event;
+    std::shared_ptr<QEvent> event;
+    QPointer<QWidget> window;  // the window it was meant for
     std::function<void()> call;
 };
 
@@ -81,10 +82,8 @@ bool AsksToStop(QWidget* w, QEvent* e) {
     // Whatever else the user did in that window goes with it (the press
     // that began the click).
     auto& held = State().held;
-    for (Held& h : held) {
-        auto* target = qobject_cast<QWidget*>(h.receiver.data());
-        if (h.event && target && target->window() == modal) h.event.reset();
-    }
+    for (Held& h : held)
+        if (h.event && h.window == modal) h.event.reset();
     return true;
 }
 
@@ -120,26 +119,30 @@ protected:
         if (!userClose && !IsInput(type)) return false;
         if (type != QEvent::Shortcut && !watched->isWidgetType()) return false;  // reaches its widget next
         if (auto* w = qobject_cast<QWidget*>(watched); w && AsksToStop(w, e)) return true;
-        State().held.push_back({watched, std::unique_ptr<QEvent>(e->clone()), nullptr});
+        auto* w = qobject_cast<QWidget*>(watched);
+        State().held.push_back({watched, std::shared_ptr<QEvent>(e->clone()), w ? w->window() : nullptr, nullptr});
         return true;
     }
 };
+
+// Input held back goes where it would have gone had it come now, one piece
+// at a time, each once the program serves the user again: not to a window
+// that has gone meanwhile or that a modal window blocks, and nowhere once
+// the program is ending.
+void Replay(const Held& h) {
+    if (!h.receiver || (Application && Application->Terminated())) return;
+    if (h.window && !h.window->isVisible()) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && h.window && h.window != modal) return;
+    QCoreApplication::sendEvent(h.receiver, h.event.get());
+}
 
 void Release() {
     std::vector<Held> held;
     held.swap(State().held);
     for (Held& h : held) {
-        if (h.call) {
-            h.call();
-            continue;
-        }
-        if (!h.event || !h.receiver) continue;
-        // Input for a window that a modal window now blocks is lost, as it
-        // would have been had it come now.
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* target = qobject_cast<QWidget*>(h.receiver.data());
-        if (modal && target && target->window() != modal) continue;
-        QCoreApplication::postEvent(h.receiver, h.event.release());
+        if (h.call) QMetaObject::invokeMethod(qApp, h.call, Qt::QueuedConnection);
+        else if (h.event) QMetaObject::invokeMethod(qApp, [h] { Replay(h); }, Qt::QueuedConnection);
     }
 }
 
@@ -189,5 +192,5 @@ void RunWhenServing(std::function<void()> call) {
         call();
         return;
     }
-    State().held.push_back({nullptr, nullptr, std::move(call)});
+    State().held.push_back({nullptr, nullptr, nullptr, std::move(call)});
 }
