@@ -4,6 +4,7 @@
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@ struct Held {
     QPointer<QObject> receiver;
     std::shared_ptr<QEvent> event;
     QPointer<QWidget> window;  // the window it was meant for
+    bool underModal = false;   // given while a modal window held the keys
     std::function<void()> call;
 };
 
@@ -106,8 +108,14 @@ bool IsInput(QEvent::Type type) {
 class WaitFilter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (!Waiting()) return false;
         const QEvent::Type type = e->type();
+        // A button's delayed click (its letter gives one) never lands in a
+        // window that a modal window blocks: it comes once that has closed.
+        if (type == QEvent::Timer && !Waiting() && qobject_cast<QAbstractButton*>(watched)) {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && static_cast<QWidget*>(watched)->window() != modal;
+        }
+        if (!Waiting()) return false;
         if (type == QEvent::Timer) {
             // A control's timers are the ones input starts (a delayed click,
             // a menu's delay): held back, they fire again after the wait.
@@ -120,7 +128,8 @@ protected:
         if (type != QEvent::Shortcut && !watched->isWidgetType()) return false;  // reaches its widget next
         if (auto* w = qobject_cast<QWidget*>(watched); w && AsksToStop(w, e)) return true;
         auto* w = qobject_cast<QWidget*>(watched);
-        State().held.push_back({watched, std::shared_ptr<QEvent>(e->clone()), w ? w->window() : nullptr, nullptr});
+        State().held.push_back({watched, std::shared_ptr<QEvent>(e->clone()), w ? w->window() : nullptr,
+                                QApplication::activeModalWidget() != nullptr, nullptr});
         return true;
     }
 };
@@ -130,11 +139,20 @@ protected:
 // that has gone meanwhile or that a modal window blocks, and nowhere once
 // the program is ending.
 void Replay(const Held& h) {
-    if (!h.receiver || (Application && Application->Terminated())) return;
-    if (h.window && !h.window->isVisible()) return;
+    if (Application && Application->Terminated()) return;
+    QObject* receiver = h.receiver;
+    QWidget* window = h.window;
+    if (!receiver || (window && !window->isVisible())) {
+        // A key whose window went meanwhile goes where keys go now, as it
+        // would have had it come now; one meant for a modal window goes with
+        // it, and so does a click.
+        const bool key = h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::KeyRelease;
+        if (!key || h.underModal || !(receiver = QApplication::focusWidget())) return;
+        window = static_cast<QWidget*>(receiver)->window();
+    }
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal && h.window && h.window != modal) return;
-    QCoreApplication::sendEvent(h.receiver, h.event.get());
+    if (modal && window && window != modal) return;
+    QCoreApplication::sendEvent(receiver, h.event.get());
 }
 
 void Release() {
@@ -149,7 +167,7 @@ void Release() {
 void Enter(bool wait) {
     WaitState& s = State();
     s.frames.push_back(wait);
-    if (!wait || !QCoreApplication::instance()) return;
+    if (!QCoreApplication::instance()) return;
     if (!s.filter) {
         s.filter = new WaitFilter;
         s.filter->setParent(QCoreApplication::instance());
@@ -192,5 +210,5 @@ void RunWhenServing(std::function<void()> call) {
         call();
         return;
     }
-    State().held.push_back({nullptr, nullptr, nullptr, std::move(call)});
+    State().held.push_back({nullptr, nullptr, nullptr, false, std::move(call)});
 }
