@@ -14,6 +14,7 @@
 #include "windows/rateswin.h"
 #include "windows/worldwin.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
@@ -143,8 +144,13 @@ TEST_F(MainKeys, NoCommandRunsInsideAnotherThatWaits) {
             return missing;
         }();
         release = true;
-        EXPECT_TRUE(WaitUntil([&] { return !MainForm->UpdateButton->Down(); }));
-        if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        // Settled: no delayed click to come, no menu a letter opened.
+        EXPECT_TRUE(WaitUntil([&] {
+            if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+            for (QAbstractButton* b : MainForm->Handle()->window()->findChildren<QAbstractButton*>())
+                if (b->isDown()) return false;
+            return !MainForm->UpdateButton->Down();
+        }));
     }
 
     // Export to a slow spreadsheet: the keys go with the dialog, the run ends whole.
@@ -172,7 +178,7 @@ TEST_F(MainKeys, NoCommandRunsInsideAnotherThatWaits) {
         ASSERT_FALSE(sheet.Commands().empty());
         EXPECT_EQ(sheet.Commands().back().rfind("[FORMULA(\"" + MainForm->CurrentSource->GetCopyright().substr(0, 8), 0), 0u);
         EXPECT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
-        EXPECT_EQ(watch.runs.size(), 1u) << [&] { std::string r; for (auto& [a, n] : watch.runs) r += a->Caption() + "=" + std::to_string(n) + " "; return r; }();  // Ctrl+T alone
+        EXPECT_EQ(watch.runs.size(), 1u);  // Ctrl+T alone
         SetDdeFolder("");
     }
 
