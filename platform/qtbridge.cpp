@@ -126,6 +126,12 @@ void RepaintNow(QWidget* widget) {
     // Let the window system map and draw it while the GUI thread stays busy.
     ProcessWaitEvents(false);
     widget->repaint();
+    // Drawn means on screen: the drawing may still sit in the connection's
+    // buffer, which is only sent when the program next waits for events, and
+    // the work that follows (the closing's saves) may take long before that.
+    // (The toolkit serves events meanwhile: a wait like any other.)
+    WaitScope wait;
+    QGuiApplication::sync();
 }
 
 void RefuseMinimise(QWidget* w) {
