@@ -126,8 +126,8 @@ protected:
         const bool userClose = type == QEvent::Close && e->spontaneous();
         if (!userClose && !IsInput(type)) return false;
         if (type != QEvent::Shortcut && !watched->isWidgetType()) return false;  // reaches its widget next
-        if (auto* w = qobject_cast<QWidget*>(watched); w && AsksToStop(w, e)) return true;
         auto* w = qobject_cast<QWidget*>(watched);
+        if (w && AsksToStop(w, e)) return true;
         State().held.push_back({watched, std::shared_ptr<QEvent>(e->clone()), w ? w->window() : nullptr,
                                 QApplication::activeModalWidget() != nullptr, nullptr});
         return true;
@@ -151,7 +151,7 @@ void Replay(const Held& h) {
         window = static_cast<QWidget*>(receiver)->window();
     }
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal && window && window != modal) return;
+    if (modal && window != modal) return;
     QCoreApplication::sendEvent(receiver, h.event.get());
 }
 
