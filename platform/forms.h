@@ -200,6 +200,8 @@ public:
     void SetShowMainForm(bool show) { showMainForm_ = show; }
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // Both are waits of a running command: they serve the window system,
+    // and input, with what it started, comes only after the command.
     void ProcessMessages();
     // Handles the pending messages; when there are none, waits for the next.
     void HandleMessage();
