@@ -216,7 +216,8 @@ TEST_F(ExcelExport, ASecondPressAndChangesDuringARunDoNoHarm) {
         server.Answer();
     };
     EXPECT_TRUE(Export([&] {
-        // Both run while the run serves the program's messages.
+        // Both come while the run waits: the press is held and goes with the
+        // dialog, the removal (no input) runs at once.
         QTimer::singleShot(0, [&] {
             Click(ExportForm->Button1);
             pressed = true;
