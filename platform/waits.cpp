@@ -159,7 +159,8 @@ void Release() {
     std::vector<Held> held;
     held.swap(State().held);
     for (Held& h : held) {
-        if (h.call) QMetaObject::invokeMethod(qApp, h.call, Qt::QueuedConnection);
+        // Each still waits if the program is waiting again by then.
+        if (h.call) QMetaObject::invokeMethod(qApp, [call = h.call] { RunWhenServing(call); }, Qt::QueuedConnection);
         else if (h.event) QMetaObject::invokeMethod(qApp, [h] { Replay(h); }, Qt::QueuedConnection);
     }
 }
