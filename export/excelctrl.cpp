@@ -30,7 +30,8 @@ bool ExcelCtrl::Connect() {
 void ExcelCtrl::Disconnect() {
     // The last command may have gone out without waiting: the sheet is
     // whole only once it is answered too.
-    if (!ProgramEnding() && Conversation->WaitForReplies()) AwaitReply();
+    if (!StopAsked() && Conversation->WaitForReplies()) AwaitReply();
+    Dropped += Conversation->Refused();
     Conversation->CloseLink();
     Connected = false;
 }
@@ -59,7 +60,10 @@ std::string ExcelCtrl::ReadRegString(HKEY root, const std::string& key, const st
 }
 
 void ExcelCtrl::ExecuteMacro(const std::string& command) {
-    if (ProgramEnding()) return;
+    if (NoSheet || StopAsked()) {
+        ++Dropped;
+        return;
+    }
     if (Conversation->ExecuteMacro(command, false)) {
         Application->ProcessMessages();
         return;
@@ -71,12 +75,25 @@ void ExcelCtrl::ExecuteMacro(const std::string& command) {
 void ExcelCtrl::AwaitReply() {
     // The conversation clears the mark on the reply, on a lost link, or
     // when the server stays silent too long; each wakes this loop.
-    while (Conversation->WaitStat() && !ProgramEnding()) Application->HandleMessage();
+    while (Conversation->WaitStat() && !StopAsked()) Application->HandleMessage();
     // Without its reply nobody can tell whether the sheet got the command.
     if (!Conversation->WaitAnswered()) ++Dropped;
 }
 
-void ExcelCtrl::NewSheet() { ExecuteMacro("[NEW(1)]"); }
+void ExcelCtrl::NewSheet() {
+    // The cells go into the sheet made now: nothing more is sent before it is
+    // there, and nothing at all without it, as the cells would land in
+    // whatever sheet is open.
+    if (StopAsked()) {
+        NoSheet = true;
+        return;
+    }
+    const int refused = Conversation->Refused();
+    const int dropped = Dropped;
+    if (Conversation->ExecuteMacro("[NEW(1)]", true)) AwaitReply();
+    else ++Dropped;
+    NoSheet = Dropped > dropped || Conversation->Refused() > refused;
+}
 
 void ExcelCtrl::SetCell(const std::string& text, int column, int row) {
     // A quote would end the text early and let the rest run as macro code.

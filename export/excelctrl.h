@@ -29,15 +29,18 @@ public:
     // One string value of the registry; "" when it cannot be read.
     std::string ReadRegString(HKEY root, const std::string& key, const std::string& name);
     // Sends one command; a command the link refuses twice, or whose reply
-    // does not come, is counted as dropped. Once the program is ending
-    // nothing is sent or waited for.
+    // does not come, is counted as dropped. Once the run is asked to stop
+    // (StopAsked), or the new sheet was not made, nothing is sent or waited
+    // for: the command is dropped.
     void ExecuteMacro(const std::string& command);
+    // Sends [NEW(1)] and waits for its reply.
     void NewSheet();
     void SetCell(const std::string& text, int column, int row);
 
     bool Connected = false;
     TDdeClientConv* Conversation;
-    int Dropped = 0;  // commands the sheet never got
+    int Dropped = 0;  // commands the sheet never got or refused, once disconnected
+    bool NoSheet = false;  // [NEW(1)] was refused or lost
 
 private:
     // Serves the program's messages while the conversation waits.

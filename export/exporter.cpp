@@ -1,6 +1,7 @@
 #include "export/exporter.h"
 
 #include "currency/currsource.h"
+#include "export/exportwin.h"
 #include "platform/formkit.h"
 
 #include <string_view>
@@ -14,6 +15,8 @@ void Exporter::Finish() {}
 const char* const ExportWriteFailed = "Something went wrong. Perhaps I'll write some error handling some day.";
 
 bool ProgramEnding() { return Application && Application->Terminated(); }
+
+bool StopAsked() { return ProgramEnding() || (ExportForm && ExportForm->Modal() && ExportForm->ModalResult() != 0); }
 
 std::string ExportValueText(const CurrSource* source, const CurrencyItem* base, const CurrencyItem* item,
                             bool commaOnly) {

@@ -50,3 +50,6 @@ extern const char* const ExportWriteFailed;
 // shutdown that may come meanwhile frees the source it exports: from then on
 // the run touches nothing more.
 bool ProgramEnding();
+// True once the program is ending or the user asked the export dialog to
+// stop its run (Cancel, Escape, its close box): a run sends nothing more.
+bool StopAsked();

@@ -4,7 +4,7 @@
 #include "export/excelctrl.h"
 #include "platform/formkit.h"
 
-const char* const SheetIncomplete = "The spreadsheet did not answer. The sheet is incomplete.";
+const char* const SheetIncomplete = "Not every cell reached the spreadsheet. The sheet is incomplete.";
 
 ExportExcel::ExportExcel() : Excel(new ExcelCtrl) {}
 
@@ -27,7 +27,11 @@ bool ExportExcel::Start() {
     return true;
 }
 
-void ExportExcel::TextCell(const std::string& text, int column) { Excel->SetCell(NotAFormula(text), column, Row); }
+void ExportExcel::TextCell(const std::string& text, int column) {
+    // The link takes a leading apostrophe as the mark of plain text: one
+    // that is part of the text needs a second.
+    Excel->SetCell(!text.empty() && text[0] == '\'' ? "'" + text : NotAFormula(text), column, Row);
+}
 
 void ExportExcel::WriteLine(const std::string& text) {
     TextCell(text, 1);
@@ -52,7 +56,8 @@ void ExportExcel::WriteCurrency(CurrencyItem* item) {
 void ExportExcel::Finish() {
     WriteLine(Source->GetCopyright());
     Excel->Disconnect();
-    // Cells were lost (a reply came too late, or the link broke): the sheet
-    // looks finished but is not. A program that is ending shows nothing more.
+    // Cells were lost (a reply came too late, the link broke, the spreadsheet
+    // refused them, or the user stopped the run): the sheet looks finished
+    // but is not. A program that is ending shows nothing more.
     if (Excel->Dropped > 0 && !ProgramEnding()) ShowMessage(SheetIncomplete);
 }

@@ -44,9 +44,8 @@ TExportForm::TExportForm(TComponent* owner) : TForm(owner) {
     OnShow = [this](TObject* s) { FormShow(s); };
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
     Button2->OnClick = [this](TObject* s) { Button2Click(s); };
-    // Cancel, Escape and the close box close the dialog only between runs: a
-    // run serves the program's messages while it waits, and closing the
-    // dialog then would hand the main window back to the user mid-run.
+    // Cancel, Escape and the close box close the dialog only between runs:
+    // during a run they stop it, and the dialog closes once it has stopped.
     OnCloseQuery = [this](TObject*, bool& canClose) {
         if (running_) canClose = false;
     };
@@ -129,9 +128,11 @@ bool TExportForm::RunExport(Exporter* exporter) {
         if (currency->IsSelected() || !onlySelected) rows.push_back(*currency);
     }
     for (CurrencyItem& row : rows) {
+        if (StopAsked()) break;  // the target tells what it lost
         exporter->WriteCurrency(&row);
         if (ProgramEnding()) return false;
     }
+    if (ProgramEnding()) return false;
     exporter->Finish();
     return true;
 }

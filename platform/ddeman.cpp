@@ -132,9 +132,11 @@ bool TDdeClientConv::OpenLink() {
                 if (raw->input.size() < static_cast<qsizetype>(4 + length)) return;
                 const char kind = raw->input[4];
                 const uint32_t number = GetNumber(raw->input.constData() + 5);
+                const bool carriedOut = raw->input[9] != 0;
                 raw->input.remove(0, 4 + length);
                 if (kind != KindReply || number != raw->answered + 1 || number > raw->sent) return Lost();
                 raw->answered = number;
+                if (!carriedOut) ++refused_;
                 if (raw->waitingFor && raw->answered >= raw->waitingFor) {
                     raw->waitingFor = 0;
                     raw->replyTimer.stop();
@@ -151,6 +153,7 @@ bool TDdeClientConv::OpenLink() {
             raw->waitingFor = 0;
         });
         link_ = std::move(l);
+        refused_ = 0;
         return true;
     };
     if (!tryConnect()) {

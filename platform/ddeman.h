@@ -60,6 +60,8 @@ public:
     // and once it was given up or the link was lost first.
     bool WaitAnswered() const { return waitAnswered_; }
     void SetReplyTimeout(int milliseconds) { replyTimeout_ = milliseconds; }
+    // Replies of the last link opened that said the command was refused.
+    int Refused() const { return refused_; }
 
     TNotifyEvent OnOpen;
     TNotifyEvent OnClose;
@@ -75,6 +77,7 @@ private:
     std::string topic_;
     int replyTimeout_ = 10000;
     bool waitAnswered_ = true;
+    int refused_ = 0;
 };
 
 // The socket a server of service and topic listens on.

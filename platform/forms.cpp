@@ -6,6 +6,7 @@
 #include "platform/menus.h"
 #include "platform/qtbridge.h"
 #include "platform/stdctrls.h"
+#include "platform/waits.h"
 #include "platform/x11windows.h"
 
 #include <QAction>
@@ -922,6 +923,13 @@ void TForm::DestroyWhenIdle() {
     QPointer<QWidget> guard = impl_->content;
     QTimer::singleShot(0, [this, guard] {
         if (!guard || !LiveForms().count(this)) return;
+        // Nor while the program waits inside a command that may hold it.
+        if (Waiting()) {
+            RunWhenServing([this, guard] {
+                if (guard && LiveForms().count(this)) DestroyWhenIdle();
+            });
+            return;
+        }
         if (busy_ > 0 || modal_) {
             DestroyWhenIdle();  // a handler of this form is still running
             return;
@@ -950,7 +958,10 @@ int TForm::ShowModal() {
         if (!scripted && modalResult_ == 0 && impl_->visible) {
             QEventLoop loop;
             impl_->modalLoop = &loop;
-            loop.exec();
+            {
+                ServeScope serve;
+                loop.exec();
+            }
             impl_->modalLoop = nullptr;
             if (!guard || !LiveForms().count(this)) break;
             // The program is ending: the dialog ends with it.
@@ -1186,9 +1197,9 @@ void TApplication::Terminate() {
     if (running_) QCoreApplication::exit(0);
 }
 
-void TApplication::ProcessMessages() { QApplication::processEvents(); }
+void TApplication::ProcessMessages() { ProcessWaitEvents(false); }
 
-void TApplication::HandleMessage() { QApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+void TApplication::HandleMessage() { ProcessWaitEvents(true); }
 
 void TApplication::Minimize() {
     if (mainForm_) mainForm_->SetWindowState(wsMinimized);

@@ -81,6 +81,8 @@ public:
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int result);
     bool Modal() const { return modal_; }
+    // The form's Cancel button (cancel set) or default button, or null.
+    TButton* FindButton(bool cancel) const;
     TControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TControl* control);
     // Window-system messages sent to the form; a form handles those it knows
@@ -134,7 +136,6 @@ private:
     // The close request from the toolkit or Close(); false keeps the window.
     bool HandleClose();
     bool HandleKey(int qtKey, int modifiers);
-    TButton* FindButton(bool cancel) const;
     void DestroyWhenIdle();
     bool FixedSize() const;
     // The window moved or changed size: bounds kept for a frame not yet drawn now apply.
@@ -199,6 +200,8 @@ public:
     void SetShowMainForm(bool show) { showMainForm_ = show; }
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // Both are waits of a running command: they serve the window system,
+    // and input, with what it started, comes only after the command.
     void ProcessMessages();
     // Handles the pending messages; when there are none, waits for the next.
     void HandleMessage();

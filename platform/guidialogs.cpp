@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/qtbridge.h"
+#include "platform/waits.h"
 #include "platform/x11windows.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ public:
     void ShowMessage(const std::string& text) override {
         QMessageBox box(QMessageBox::NoIcon, Caption(), QtText(text), QMessageBox::Ok, QApplication::activeWindow());
         Prepare(box);
+        ServeScope serve;
         box.exec();
     }
 
@@ -74,6 +76,7 @@ public:
         for (const Map& m : map)
             if (buttons.Contains(m.button)) box.addButton(m.qt);
         Prepare(box);
+        ServeScope serve;
         int chosen = box.exec();
         for (const Map& m : map)
             if (chosen == m.qt) return m.result;
@@ -91,6 +94,7 @@ public:
         if (!r.fileName.empty()) dialog.selectFile(QtText(r.fileName));
         dialog.setWindowModality(Qt::ApplicationModal);
         PrepareModal(&dialog);
+        ServeScope serve;
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         r.fileName = StdText(dialog.selectedFiles().first());
         r.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;

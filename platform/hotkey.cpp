@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 #include "platform/qtbridge.h"
 #include "platform/virtualkeys.h"
+#include "platform/waits.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -73,7 +74,7 @@ public:
         auto it = grabs_.find({key->detail, mods});
         if (it == grabs_.end()) return false;
         const auto [modifiers, virtualKey] = it->second;
-        HotKeyPressed(modifiers, virtualKey);
+        RunWhenServing([modifiers, virtualKey] { HotKeyPressed(modifiers, virtualKey); });
         return true;
     }
 

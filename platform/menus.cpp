@@ -3,6 +3,7 @@
 #include "platform/comctrls.h"
 #include "platform/forms.h"
 #include "platform/qtbridge.h"
+#include "platform/waits.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -178,7 +179,8 @@ void TPopupMenu::Popup(int x, int y) {
         QEventLoop wait;
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &wait, &QEventLoop::quit);
         QTimer::singleShot(2000, &wait, &QEventLoop::quit);  // for a toolkit that never lets it go
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        RunWaitLoop(wait);
     }
+    ServeScope serve;
     items_->QtMenu()->exec(QPoint(x, y));
 }

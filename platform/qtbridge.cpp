@@ -2,6 +2,7 @@
 
 #include "platform/forms.h"
 #include "platform/sysutils.h"
+#include "platform/waits.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -117,14 +118,20 @@ void RepaintNow(QWidget* widget) {
             QEventLoop wait;
             ExposeQuit watch(top->windowHandle(), &wait);
             QTimer::singleShot(5000, &wait, &QEventLoop::quit);
-            wait.exec(QEventLoop::ExcludeUserInputEvents);
+            RunWaitLoop(wait);
         }
         top->windowHandle()->setProperty("tvShownOnce", true);
     }
     widget->repaint();
     // Let the window system map and draw it while the GUI thread stays busy.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ProcessWaitEvents(false);
     widget->repaint();
+    // Drawn means on screen: the drawing may still sit in the connection's
+    // buffer, which is only sent when the program next waits for events, and
+    // the work that follows (the closing's saves) may take long before that.
+    // (The toolkit serves events meanwhile: a wait like any other.)
+    WaitScope wait;
+    QGuiApplication::sync();
 }
 
 void RefuseMinimise(QWidget* w) {

@@ -39,7 +39,9 @@ QIcon LoadIcon(const std::string& file);
 // The width a caption needs on a button, with room for its picture.
 int TextWidthNeeded(QWidget* w, const QString& text, int iconWidth);
 
-// Paints a window at once, so it shows while the GUI thread is busy.
+// Paints a window at once and hands the drawing to the window system, so it
+// shows while the GUI thread is busy. The events served meanwhile are a
+// wait's (waits.h): no input runs.
 void RepaintNow(QWidget* widget);
 
 // Readies a window that is about to be shown modally: above any window of

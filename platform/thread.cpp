@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
+#include "platform/waits.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <optional>
 
 namespace {
 // A call handed to the GUI thread. It is both queued here, for WaitFor, and
@@ -177,6 +179,9 @@ void TThread::Wait() {
         if (thread_.get_id() == std::this_thread::get_id()) throw Exception("A thread cannot wait for itself");
     }
     const bool gui = OnGuiThread();
+    // The GUI thread waits: what it serves meanwhile runs no input.
+    std::optional<WaitScope> wait;
+    if (gui && QCoreApplication::instance()) wait.emplace();
     {
         std::unique_lock<std::mutex> lock(SyncMutex());
         while (!finished_) {

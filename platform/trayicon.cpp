@@ -4,6 +4,7 @@
 #include "platform/forms.h"
 #include "platform/menus.h"
 #include "platform/qtbridge.h"
+#include "platform/waits.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -189,7 +190,9 @@ void TrayClicks::Button(QWidget* window, bool released, uint32_t time, unsigned 
     const TMouseButton which = button == 3 ? mbRight : button == 2 ? mbMiddle : mbLeft;
     // Not from inside the window system's event: a menu opened now runs a loop of its own.
     QTimer::singleShot(0, window, [which, at] {
-        if (QtTrayIconPeer* p = QtTrayIconPeer::At(at.x(), at.y())) p->Icon()->MouseReleased(which, at.x(), at.y());
+        RunWhenServing([which, at] {
+            if (QtTrayIconPeer* p = QtTrayIconPeer::At(at.x(), at.y())) p->Icon()->MouseReleased(which, at.x(), at.y());
+        });
     });
 }
 

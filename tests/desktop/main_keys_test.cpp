@@ -2,13 +2,19 @@
 // as a user does while a child window's field has the cursor.
 #include "desktop/desktopfixture.h"
 
+#include "currency/currsource.h"
 #include "export/exportwin.h"
+#include "platform/ddeman.h"
+#include "platform/waits.h"
 #include "platform/stdctrls.h"
+#include "support/httpserver.h"
+#include "support/sheetserver.h"
 #include "windows/editcurrencywin.h"
 #include "windows/preferredwin.h"
 #include "windows/rateswin.h"
 #include "windows/worldwin.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
@@ -16,6 +22,10 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
 #include <iterator>
 #include <vector>
 
@@ -33,7 +43,156 @@ protected:
         return world;
     }
 };
+
+// Points a source's updates at a test server.
+struct SourceAddress : CurrSource {
+    static void Set(CurrSource* source, const std::string& host) { source->*(&SourceAddress::Host) = host; }
+};
+
+// The main window's commands as they run: one run inside another, or while
+// the program waits, is a fault.
+struct CommandWatch {
+    int depth = 0, nested = 0, inAWait = 0;
+    std::map<TAction*, int> runs;
+    // Each command with its shortcut and its letter on the toolbar, as pressed.
+    struct Command {
+        TAction* action;
+        std::string shortcut, letter;
+    };
+    std::vector<Command> commands;
+    CommandWatch() {
+        TMainForm* m = MainForm;
+        const std::vector<TAction*> onTheToolbar = {m->DialogPreferred, m->DialogWorld,    m->DialogCross,
+                                                    m->DialogRates,     m->DialogUpdate,   m->DialogSettings,
+                                                    m->ExecuteCalculator};
+        std::vector<TAction*> all = onTheToolbar;
+        all.insert(all.end(), {m->ExecutePocketvane, m->DialogHelp, m->ExportExcel1});
+        for (TAction* a : all) {
+            TNotifyEvent inner = a->OnExecute;
+            a->OnExecute = [this, inner, a](TObject* sender) {
+                nested += depth > 0;
+                inAWait += Waiting();
+                ++runs[a];
+                ++depth;
+                struct Back {
+                    int& depth;
+                    ~Back() { --depth; }
+                } back{depth};
+                inner(sender);
+            };
+            const std::string shortCut = a->ShortCut();  // "Ctrl+Alt+W" pressed as "ctrl+alt+w"; "F1" as it is
+            std::string keys = shortCut;
+            if (shortCut.find('+') != std::string::npos)
+                std::transform(keys.begin(), keys.end(), keys.begin(), [](char c) { return std::tolower(c); });
+            const size_t amp = a->Caption().find('&');
+            std::string letter;
+            if (std::find(onTheToolbar.begin(), onTheToolbar.end(), a) != onTheToolbar.end())
+                letter = std::string("alt+") + static_cast<char>(std::tolower(a->Caption()[amp + 1]));
+            commands.push_back({a, keys, letter});
+        }
+    }
+    // Every shortcut, then every letter: the Settings window and the menus
+    // that letters may open take the keys after them.
+    std::vector<std::string> Keys(bool modalOnesToo) const {
+        std::vector<std::string> shortcuts, letters;
+        for (const Command& c : commands) {
+            if (!modalOnesToo && (c.action == MainForm->DialogHelp || c.action == MainForm->ExportExcel1)) continue;
+            if (!c.shortcut.empty() && c.action != MainForm->DialogSettings) shortcuts.push_back(c.shortcut);
+            if (!c.letter.empty()) letters.push_back(c.letter);
+        }
+        shortcuts.push_back("ctrl+s");
+        shortcuts.insert(shortcuts.end(), letters.begin(), letters.end());
+        return shortcuts;
+    }
+};
 }  // namespace
+
+// For every command that waits, every other command's shortcut and letter is
+// pressed during the wait: none runs inside it; what was asked for runs after
+// the waiting command, or goes with a window that has gone meanwhile.
+TEST_F(MainKeys, NoCommandRunsInsideAnotherThatWaits) {
+    StartProgram();
+    CommandWatch watch;
+
+    // Update over a stalled download: the letter and the shortcut of Update
+    // come together, a user's quick second try, with every other key behind
+    // them; each command runs after the one before. (Help's box and the export
+    // dialog, which would hold the keys behind them, come in the other two.)
+    {
+        std::atomic<bool> stalled{false}, release{false};
+        TestHttpServer server([&](const HttpRequest&) {
+            stalled = true;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return HttpResponse::Status(500, "");
+        });
+        for (CurrSource* source : MainForm->Sources) SourceAddress::Set(source, server.HostPort());
+        x().Key("ctrl+u");
+        ASSERT_TRUE(WaitUntil([&] { return stalled.load(); }));
+        std::vector<std::string> batch{"alt+u", "ctrl+u"};  // the letter's click comes a little later
+        for (const std::string& k : watch.Keys(false)) batch.push_back(k);
+        x().KeysQueued(batch);
+        EXPECT_TRUE(WaitUntil([&] {
+            for (const auto& c : watch.commands)
+                if (!c.shortcut.empty() && c.action != MainForm->DialogHelp && c.action != MainForm->ExportExcel1 &&
+                    watch.runs[c.action] == 0)
+                    return false;
+            return true;
+        })) << "a command asked for meanwhile never ran: " << [&] {
+            std::string missing;
+            for (const auto& c : watch.commands)
+                if (watch.runs[c.action] == 0) missing += " " + c.shortcut;
+            return missing;
+        }();
+        release = true;
+        // Settled: no delayed click to come, no menu a letter opened.
+        EXPECT_TRUE(WaitUntil([&] {
+            if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+            for (QAbstractButton* b : MainForm->Handle()->window()->findChildren<QAbstractButton*>())
+                if (b->isDown()) return false;
+            return !MainForm->UpdateButton->Down();
+        }));
+    }
+
+    // Export to a slow spreadsheet: the keys go with the dialog, the run ends whole.
+    {
+        SetDdeFolder(folder.File("dde"));
+        FakeSheetServer sheet(DdeSocketPath("Excel", "System"));
+        sheet.SilentFrom(3);
+        watch.runs.clear();
+        std::vector<std::string> keys = watch.Keys(true);
+        keys.push_back("alt+e");  // the dialog's own Export
+        Script s;
+        s.Then("Ctrl+T", [&] { x().Key("ctrl+t"); })
+            .When("the dialog", [&] { return ExportForm->Visible() && Active(ExportForm->Handle()); },
+                  [&] { x().Click(x().Centre(ExportForm->Button1->Handle())); })
+            .When("the run waits", [&] { return sheet.Commands().size() >= 3; },
+                  [&] {
+                      EXPECT_TRUE(Waiting());
+                      for (const std::string& k : keys) x().Key(k);
+                      sheet.Answer();
+                  })
+            .When("the run over", [&] { return !ExportForm->Visible(); });
+        ASSERT_TRUE(s.Run()) << s.Failed();
+        ASSERT_TRUE(sheet.WaitForHangUps(1));
+        EXPECT_EQ(sheet.Connections(), 1);
+        ASSERT_FALSE(sheet.Commands().empty());
+        EXPECT_EQ(sheet.Commands().back().rfind("[FORMULA(\"" + MainForm->CurrentSource->GetCopyright().substr(0, 8), 0), 0u);
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+        EXPECT_EQ(watch.runs.size(), 1u);  // Ctrl+T alone
+        SetDdeFolder("");
+    }
+
+    // Closing with a long save: every key waits in the window system's queue
+    // until the closing serves events, and goes with the program.
+    watch.runs.clear();
+    x().KeysQueued(watch.Keys(true));
+    MainForm->Close();
+    EXPECT_FALSE(MainForm->CurrentSource);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_TRUE(watch.runs.empty());
+    EXPECT_EQ(watch.nested, 0);
+    EXPECT_EQ(watch.inAWait, 0);
+}
 
 TEST_F(MainKeys, ActionShortcutsWinOverTheFocusedFieldWhichKeepsItsOtherKeys) {
     Ini("[Program]\r\nReadAbout=1\r\nShowSplash=0\r\n[Internet]\r\nuseInternet=0\r\n");

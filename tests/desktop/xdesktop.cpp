@@ -555,6 +555,17 @@ void XDesktop::Key(const std::string& combo) {
     KeyUp(combo);
 }
 
+void XDesktop::KeysQueued(const std::vector<std::string>& combos) {
+    Display* d = Dpy(display_);
+    for (const std::string& combo : combos) {
+        const std::vector<std::string> parts = Split(combo);
+        for (const std::string& part : parts) XTestFakeKeyEvent(d, XKeysymToKeycode(d, SymOf(part)), True, CurrentTime);
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+            XTestFakeKeyEvent(d, XKeysymToKeycode(d, SymOf(*it)), False, CurrentTime);
+    }
+    Sync();
+}
+
 void XDesktop::Type(const std::string& text) {
     Display* d = Dpy(display_);
     for (unsigned char ch : text) {

@@ -85,6 +85,9 @@ public:
     void KeyDown(const std::string& combo);
     void KeyUp(const std::string& combo);
     void Type(const std::string& text);
+    // Presses and releases each combination in turn, all at once: the toolkit
+    // takes them in whenever it next serves its events.
+    void KeysQueued(const std::vector<std::string>& combos);
     // Returns once the toolkit has taken in every input sent before (a key
     // nobody acts on goes the same way); needs a window of ours with the keyboard.
     void RoundTrip();

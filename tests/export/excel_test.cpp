@@ -6,8 +6,11 @@
 #include "support/fakebackends.h"
 #include "support/sheetserver.h"
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 class ExcelExport : public ExportDialog {
@@ -82,12 +85,14 @@ TEST_F(ExcelExport, QuotesAreDoubledAndTextsNeverReadAsFormulas) {
     Add("=HYPERLINK(\"x\")", "-AB", -2, "@now");
     Add("+1 \"", "@", 1, "-");
     Add("\tTab", "\rCR", 3, "\t2");  // as CSV export guards them
+    Add("'Apostrophe", "'=", 4, "'");  // the link takes the first apostrophe away
     EXPECT_TRUE(Export());
     ASSERT_TRUE(server.WaitForHangUps(1));
     EXPECT_EQ(server.Commands(), Stream({{"Name", "ISO", "Value", "Date"},
                                          {"'=HYPERLINK(\"\"x\"\")", "'-AB", "-2", "'@now"},
                                          {"'+1 \"\"", "'@", "1", "'-"},
-                                         {"'\tTab", "'\rCR", "3", "'\t2"}}));
+                                         {"'\tTab", "'\rCR", "3", "'\t2"},
+                                         {"''Apostrophe", "''=", "4", "''"}}));
 }
 
 TEST_F(ExcelExport, WithoutAServerNothingIsSentAndTheDialogStaysOpen) {
@@ -117,18 +122,29 @@ TEST_F(ExcelExport, ARegistryValueThatIsNoTextShowsItsMessage) {
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid data type for ''"});
 }
 
-TEST_F(ExcelExport, ARefusedCommandIsDroppedAndTheRowsStillCount) {
+TEST_F(ExcelExport, RefusedCommandsAreReportedOnceAndARefusedNewSheetEndsTheRun) {
     FakeSheetServer server(Socket());
     server.Refuse(4);  // "ISO" of the header
+    server.Refuse(6);  // "Date" of the header
     OwnTable();
     Add("Two", "TWO", 2);
     EXPECT_TRUE(Export());
     ASSERT_TRUE(server.WaitForHangUps(1));
     std::vector<std::string> all = Stream({{"Name", "ISO", "Value", "Date"}, {"Unit", "UNT", "1", "5 April, 2003"},
                                            {"Two", "TWO", "2", "d"}});
-    EXPECT_EQ(server.Commands(), all);
+    EXPECT_EQ(server.Commands(), all);  // the rest still goes, rows counted
+    all.erase(all.begin() + 5);
     all.erase(all.begin() + 3);
     EXPECT_EQ(server.Done(), all);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{SheetIncomplete});
+
+    // Without the new sheet the cells would land in whatever sheet is open.
+    server.Refuse(static_cast<int>(all.size()) + 3);
+    EXPECT_TRUE(Export());
+    ASSERT_TRUE(server.WaitForHangUps(2));
+    EXPECT_EQ(server.Commands().size(), all.size() + 3);
+    EXPECT_EQ(server.Commands().back(), "[NEW(1)]");
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>(2, SheetIncomplete));
 }
 
 TEST_F(ExcelExport, ASilentServerEndsTheWaitAndLaterCellsAreDropped) {
@@ -200,7 +216,8 @@ TEST_F(ExcelExport, ASecondPressAndChangesDuringARunDoNoHarm) {
         server.Answer();
     };
     EXPECT_TRUE(Export([&] {
-        // Both run while the run serves the program's messages.
+        // Both come while the run waits: the press is held and goes with the
+        // dialog, the removal (no input) runs at once.
         QTimer::singleShot(0, [&] {
             Click(ExportForm->Button1);
             pressed = true;
@@ -216,22 +233,43 @@ TEST_F(ExcelExport, ASecondPressAndChangesDuringARunDoNoHarm) {
                                          {"Two", "TWO", "2", "d"}}));
 }
 
-TEST_F(ExcelExport, TheDialogStaysWhileARunWaitsAndExitStopsTheRun) {
+TEST_F(ExcelExport, CancelEscapeTheCloseBoxAndExitStopARunBetweenTwoCommands) {
     FakeSheetServer server(Socket());
-    server.SilentFrom(5);  // the run waits inside the header row
     OwnTable();
     Add("Two", "TWO", 2);
-    bool stayed = false;
-    std::function<void()> closeThenExit = [&] {
-        if (server.Commands().size() < 5) return QTimer::singleShot(1, closeThenExit);
-        QTest::keyClick(ExportForm->Handle(), Qt::Key_Escape);
-        stayed = ExportForm->Visible();
-        MainForm->FileExit1->Execute();  // frees the source the run exports
+    // Each given while the run waits inside the header row; nothing of the
+    // dialog runs meanwhile, and no command goes out after it.
+    const std::vector<std::pair<std::string, std::function<void()>>> stops = {
+        {"Cancel", [&] { Click(ExportForm->Button2); }},
+        {"Escape", [&] { QTest::keyClick(ExportForm->Handle(), Qt::Key_Escape); }},
+        {"Alt+C", [&] { QTest::keyClick(ExportForm->Handle(), Qt::Key_C, Qt::AltModifier); }},
+        {"close box", [&] {
+             QCloseEvent fromTheWindowManager;
+             QSpontaneKeyEvent::setSpontaneous(&fromTheWindowManager);
+             QCoreApplication::sendEvent(ExportForm->Handle()->window()->windowHandle(), &fromTheWindowManager);
+         }},
+        {"File > Exit", [&] { MainForm->FileExit1->Execute(); }},  // frees the source the run exports
     };
-    EXPECT_FALSE(Export([&] { QTimer::singleShot(0, closeThenExit); }));
-    EXPECT_TRUE(stayed);
+    size_t sent = 0;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        SCOPED_TRACE(stops[i].first);
+        const bool exiting = i + 1 == stops.size();
+        dialogs.Clear();
+        server.SilentFrom(static_cast<int>(sent) + 5);
+        bool stayed = false;
+        std::function<void()> stop = [&] {
+            if (server.Commands().size() < sent + 5) return QTimer::singleShot(1, stop);
+            stops[i].second();
+            stayed = ExportForm->Visible();
+            server.Answer();  // a run that went on would send every cell now
+        };
+        EXPECT_EQ(Export([&] { QTimer::singleShot(0, stop); }), !exiting);  // closed once stopped
+        EXPECT_TRUE(stayed);
+        ASSERT_TRUE(server.WaitForHangUps(static_cast<int>(i) + 1));
+        EXPECT_LE(server.Commands().size(), sent + 6);  // the one that may run ahead of the wait
+        // Told once; a program that is ending says nothing more.
+        EXPECT_EQ(dialogs.Texts(), std::vector<std::string>(exiting ? 0 : 1, SheetIncomplete));
+        sent = server.Commands().size();
+    }
     EXPECT_TRUE(app->Terminated());
-    ASSERT_TRUE(server.WaitForHangUps(1));
-    EXPECT_LE(server.Commands().size(), 6u);  // no currency row went out after the end
-    EXPECT_TRUE(dialogs.Texts().empty());
 }

@@ -4,12 +4,15 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -349,4 +352,36 @@ TEST_F(Gui, ActionsDriveTheirMenuItemsAndButtonsAndAnswerTheirShortcut) {
     EXPECT_EQ(runs, 1);
     QTest::keyClick(main->Handle(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(runs, 2);
+
+    // While the program waits, neither the shortcut nor a click runs, nor a
+    // button's delayed click (as its letter gives it), nor is a released form
+    // freed: each comes once the program serves the user again.
+    TForm* box = new TForm(app.get());
+    box->SetClientSize(200, 100);
+    auto* button = new TButton(box, box, "&Go");
+    button->SetBounds(10, 10, 75, 25);
+    box->Show();
+    bool waiting = false;
+    int clicks = 0, ranInTheWait = 0;
+    button->OnClick = [&](TObject*) { ranInTheWait += waiting, ++clicks; };
+    action->OnExecute = [&](TObject*) { ranInTheWait += waiting, ++runs; };
+    TForm* released = new TForm(app.get());
+    QPointer<QWidget> releasedWidget = released->Handle();
+    qobject_cast<QAbstractButton*>(button->Handle())->animateClick();
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(main->Handle(), Qt::Key_W, Qt::ControlModifier);
+        QTest::mouseClick(button->Handle(), Qt::LeftButton);
+        released->Release();
+    });
+    waiting = true;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300) Application->ProcessMessages();  // past the delayed click's time
+    waiting = false;
+    EXPECT_EQ(ranInTheWait, 0);
+    EXPECT_FALSE(releasedWidget.isNull());
+    for (int i = 0; i < 200 && (clicks < 2 || runs < 3 || releasedWidget); ++i) QTest::qWait(10);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(runs, 3);
+    EXPECT_TRUE(releasedWidget.isNull());
 }
