@@ -1,8 +1,8 @@
 // Start-up to the main window shown with both sources loaded, beside a bare
-// MDI window made with the toolkit alone; both measured as whole processes,
-// with the CPU time and the peak memory of each start as counters. The floor
-// program is the least a converter's main window needs: an MDI frame with a
-// menu and one child holding an amount field and two currency lists.
+// MDI window made with the toolkit alone and beside the floor program
+// (bench_floor, a program of its own so that it loads the toolkit alone);
+// each measured as whole processes, with the CPU time and the peak memory of
+// each start as counters.
 #include "mainwin/main.h"
 #include "mainwin/startup.h"
 #include "platform/sysutils.h"
@@ -12,13 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QVBoxLayout>
 
 #include <filesystem>
 #include <fstream>
@@ -33,6 +29,7 @@ extern char** environ;
 
 namespace {
 std::string self;
+std::string floorProgram;
 std::string folder;
 // A program folder whose layout file reopens many windows.
 std::string crowded;
@@ -53,29 +50,6 @@ int BareWindow(bool withText) {
     _exit(0);
 }
 
-int FloorProgram() {
-    int argc = 1;
-    char name[] = "floor";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QMainWindow window;
-    auto* area = new QMdiArea(&window);
-    window.setCentralWidget(area);
-    window.menuBar()->addMenu("&File");
-    auto* child = new QWidget;
-    auto* layout = new QVBoxLayout(child);
-    layout->addWidget(new QLineEdit("1"));
-    for (int i = 0; i < 2; ++i) {
-        auto* list = new QComboBox;
-        list->addItems({"Euro", "U.S. Dollar", "Yen"});
-        layout->addWidget(list);
-    }
-    area->addSubWindow(child)->show();
-    window.show();
-    QApplication::processEvents();
-    _exit(0);
-}
-
 int Tallyvane(const std::string& programFolder) {
     SetProgramFolder(programFolder);
     TApplication application;
@@ -85,13 +59,13 @@ int Tallyvane(const std::string& programFolder) {
     _exit(0);  // measured up to the shown window; nothing is saved
 }
 
-void Run(benchmark::State& state, const char* mode) {
+void Run(benchmark::State& state, const char* mode, const std::string& program = self) {
     double cpu = 0, peak = 0;
     for (auto _ : state) {
         pid_t pid;
-        std::string m = mode;
-        char* argv[] = {self.data(), m.data(), folder.data(), nullptr};
-        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        std::string m = mode, path = program;
+        char* argv[] = {path.data(), m.data(), folder.data(), nullptr};
+        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
             state.SkipWithError("cannot start");
             return;
         }
@@ -116,7 +90,7 @@ void TallyvaneWithManyWindows(benchmark::State& state) {
     Run(state, "--tallyvane");
     folder = saved;
 }
-void FloorProgram(benchmark::State& state) { Run(state, "--floor"); }
+void FloorProgram(benchmark::State& state) { Run(state, "", floorProgram); }
 void BareMdiWindowWithMenu(benchmark::State& state) { Run(state, "--bare-menu"); }
 void TallyvaneMainWindow(benchmark::State& state) { Run(state, "--tallyvane"); }
 BENCHMARK(BareMdiWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -157,9 +131,9 @@ std::string Crowd(const char* type, int state, int count) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--bare") return BareWindow(false);
     if (argc >= 2 && std::string(argv[1]) == "--bare-menu") return BareWindow(true);
-    if (argc >= 2 && std::string(argv[1]) == "--floor") return FloorProgram();
     if (argc >= 3 && std::string(argv[1]) == "--tallyvane") return Tallyvane(argv[2]);
     self = std::filesystem::canonical("/proc/self/exe").string();
+    floorProgram = (std::filesystem::path(self).parent_path() / "bench_floor").string();
     folder = bench::TempProgramFolder("tallyvane-start");
     bench::CopyShipped(folder, {"IMF.XML", "Pacific.XML"});
     std::ofstream(folder + "/tallyvane2.ini") << "[Program]\r\nReadAbout=1\r\n";
