@@ -1,7 +1,7 @@
 // The floor a converter's start-up is measured against (bench_startup runs
 // it): the least its main window needs, made with the toolkit alone. An MDI
 // frame with a menu and one child holding an amount field and two currency
-// lists, shown, and the program ends.
+// lists, shown maximised as the main window first shows, and the program ends.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         layout->addWidget(list);
     }
     area->addSubWindow(child)->show();
-    window.show();
+    window.showMaximized();
     QApplication::processEvents();
     _exit(0);
 }
