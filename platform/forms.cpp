@@ -803,6 +803,13 @@ void TForm::SetVisible(bool visible) {
                         Unactivatable(sub, true);
                         quiet << sub;
                     }
+            // Nor are the scroll bars worked out again for each child shown,
+            // which measures every child each time.
+            const bool scrollBarsWait = impl_->main && frame->isHidden() && !quiet.isEmpty();
+            if (scrollBarsWait) {
+                impl_->main->mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                impl_->main->mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            }
             // The frame the window manager will give it, asked before it is
             // mapped, so that it comes up in the place and size it was given.
             QMargins extents;
@@ -821,6 +828,11 @@ void TForm::SetVisible(bool visible) {
                 frame->show();
             }
             for (QMdiSubWindow* sub : quiet) Unactivatable(sub, false);
+            if (scrollBarsWait) {
+                // Worked out once for all the children now on screen.
+                impl_->main->mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+                impl_->main->mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            }
             // A window of the program while its main window is up: kept above
             // it, as a window the main window owns (a box that brings the main
             // window up must not bury the closing notice). The toolkit says
