@@ -507,8 +507,33 @@ TRadioButton::TRadioButton(TComponent* owner, TWinControl* parent, const std::st
 
 // ---------------------------------------------------------------- buttons
 
+namespace {
+// A button that takes the shortcut of its underlined letter once it is first
+// shown (it cannot be pressed by it before): a layout of many windows made
+// before the main window shows would otherwise register every button's
+// letter at once, and each MDI child made after them searches them all.
+class LetterButton : public QPushButton {
+public:
+    void TextChanged() {
+        if (!shown_) setShortcut(QKeySequence());
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            setShortcut(QKeySequence::mnemonic(text()));
+        }
+        return QPushButton::event(e);
+    }
+
+private:
+    bool shown_ = false;
+};
+}  // namespace
+
 TButton::TButton(TComponent* owner, TWinControl* parent, const std::string& caption)
-    : TWinControl(owner, new QPushButton()) {
+    : TWinControl(owner, new LetterButton()) {
     auto* b = static_cast<QPushButton*>(Handle());
     b->setAutoDefault(false);
     if (parent) SetParent(parent);
@@ -537,6 +562,7 @@ void TButton::ActionChanged() {
 void TButton::SetCaption(const std::string& caption) {
     caption_ = caption;
     static_cast<QPushButton*>(Handle())->setText(QtCaption(caption));
+    static_cast<LetterButton*>(Handle())->TextChanged();
     Grow();
 }
 
