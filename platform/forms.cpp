@@ -239,16 +239,16 @@ namespace {
 // it shows, which costs time that grows with the square of their number.
 bool TitleWaits(QMdiSubWindow* sub) { return sub && sub->mdiArea() && !sub->mdiArea()->isVisible(); }
 
-// Changes the state of a child of a frame not on screen yet without the
-// toolkit's frame activating and raising it: each of those walks every
-// child, comparing it with every child, so a layout of many windows would
-// cost the cube of their number. The frame arranges its minimised children
-// when it shows, and activates one of them.
 // Marks a child of the MDI frame as one that cannot be activated, or clears
 // the mark: the mark of a disabled window, set on the frame alone (disabling
 // it would disable and announce every control in it, one by one).
 void Unactivatable(QMdiSubWindow* sub, bool on) { sub->setAttribute(Qt::WA_Disabled, on); }
 
+// Changes the state of a child of a frame not on screen yet without the
+// toolkit's frame activating and raising it: each of those walks every
+// child, comparing it with every child, so a layout of many windows would
+// cost the cube of their number. The frame arranges its minimised children
+// when it shows, and activates one of them.
 void QuietStateChange(QMdiSubWindow* sub, bool minimising, const std::function<void()>& change) {
     if (!TitleWaits(sub)) {
         change();
@@ -794,8 +794,8 @@ void TForm::SetVisible(bool visible) {
             const bool minimised = impl_->startIconic || (frame->windowState() & Qt::WindowMinimized);
             // While an MDI frame first shows its children, each child would
             // activate itself in turn, and the toolkit walk every other child
-            // each time: they are shown disabled, which they cannot activate,
-            // and the frame activates one afterwards.
+            // each time: they are shown marked as disabled, which cannot be
+            // activated, and the frame activates one afterwards.
             QList<QMdiSubWindow*> quiet;
             if (impl_->main && frame->isHidden())
                 for (QMdiSubWindow* sub : impl_->main->mdi->subWindowList())
