@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <stdlib.h>
+#include <time.h>
 
 namespace {
 constexpr unsigned kCurrencies = 100000;
@@ -54,38 +55,48 @@ void RatesWindow(benchmark::State& state) {
     OpenAndClose(state, [] { MainForm->DialogRates->Execute(); }, CloseChildren);
 }
 // The rates window lists the unselected currencies too, under a filter: one
-// in ten offered, so its all-currencies list holds 90,000 rows. Each filter
-// keystroke should answer within a tenth of a second.
-void OfferOneInTen(bool oneInTen) {
+// in ten offered, so its all-currencies list holds 90,000 rows.
+void OfferOneIn(unsigned every) {
     unsigned i = 0;
     for (CurrItr it = MainForm->CurrentSource->GetCurrencies(); it.HasNext(); ++i)
-        it.Next()->SetSelected(!oneInTen || i % 10 == 0);
+        it.Next()->SetSelected(i % every == 0);
 }
 void RatesWindowOneInTenOffered(benchmark::State& state) {
-    OfferOneInTen(true);
+    OfferOneIn(10);
     OpenAndClose(state, [] { MainForm->DialogRates->Execute(); }, CloseChildren);
-    OfferOneInTen(false);
+    OfferOneIn(1);
+}
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
 }
 // Types "ka" into the filter and deletes it again, one keystroke at a time:
 // the list narrows twice, then widens back to every unselected currency.
+// The argument is the share offered (one in that many): 1,000 leaves 100
+// currencies offered and 99,900 in the filtered list. Every keystroke should
+// cost less than 50 ms of CPU.
 void RatesFilterKeystroke(benchmark::State& state) {
-    OfferOneInTen(true);
+    OfferOneIn(static_cast<unsigned>(state.range(0)));
     TRatesForm* window = MainForm->OpenRatesWindow();
     QApplication::processEvents();
     const char* const texts[] = {"k", "ka", "k", ""};
     size_t n = 0;
-    double slowest = 0;
+    double slowest = 0, slowestCpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu = CpuSeconds();
         window->FilterEdit->SetText(texts[n++ % 4]);
         QApplication::processEvents();
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         slowest = std::max(slowest, took.count());
+        slowestCpu = std::max(slowestCpu, (CpuSeconds() - cpu) * 1000);
     }
     state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_cpu_ms"] = slowestCpu;
     CloseChildren();
     QApplication::processEvents();
-    OfferOneInTen(false);
+    OfferOneIn(1);
 }
 // The pair editor is modal; its lists are filled by Load before it shows.
 void PairEditor(benchmark::State& state) {
@@ -102,7 +113,7 @@ BENCHMARK(PreferredWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CrossRatesWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RatesWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RatesWindowOneInTenOffered)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RatesFilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(RatesFilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(8)->Arg(10)->Arg(2)->Arg(1000);
 BENCHMARK(PairEditor)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 

@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <string_view>
 
 // ---------------------------------------------------------------- image lists
 
@@ -261,7 +263,7 @@ char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('
 // Plain ASCII captions compared as the toolkit's case-insensitive comparison
 // compares them: by their lower-cased bytes, a shorter text before a longer
 // one it begins.
-bool AsciiLess(const std::string& a, const std::string& b) {
+bool AsciiLess(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         const unsigned char x = static_cast<unsigned char>(AsciiLower(a[i]));
@@ -270,7 +272,17 @@ bool AsciiLess(const std::string& a, const std::string& b) {
     }
     return a.size() < b.size();
 }
+
+bool IsAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 }  // namespace
+
+bool ListCaptionLess(std::string_view a, std::string_view b) {
+    if (IsAscii(a) && IsAscii(b)) return AsciiLess(a, b);
+    return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
+               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) < 0;
+}
 
 // The rows as the toolkit's view sees them: it asks only for those it shows.
 class TListView::Model : public QAbstractTableModel {
@@ -352,6 +364,8 @@ private:
 };
 
 void TListItem::SetCaption(const std::string& caption) {
+    // Only the newest row may take a caption that keeps the rows in order.
+    if (row_ + 1 < view_->Count()) view_->ordered_ = false;
     caption_ = caption;
     if (view_->sorted_ && view_->updating_ == 0) view_->Sort();
     view_->RowChanged(this);
@@ -430,6 +444,7 @@ void TListView::Renumber(size_t from) {
 }
 
 void TListView::SortItems() {
+    if (InOrder()) return;
     // Rows are ordered by index, never moved while sorting. Plain ASCII
     // captions, the usual case, are told apart by their first eight
     // lower-cased bytes before they are compared whole.
@@ -465,6 +480,14 @@ void TListView::SortItems() {
     for (const Entry& e : entries) sorted.push_back(std::move(items_[e.index]));
     items_ = std::move(sorted);
     Renumber(0);
+    ordered_ = true;
+}
+
+// The rows before the newest are known to be in order: the newest is
+// compared with the one before it as the next row comes.
+bool TListView::InOrder() const {
+    const size_t n = items_.size();
+    return ordered_ && (n < 2 || !ListCaptionLess(items_[n - 1]->caption_, items_[n - 2]->caption_));
 }
 
 void TListView::Sort() {
@@ -472,11 +495,16 @@ void TListView::Sort() {
 }
 
 TListItem* TListView::AddItem() {
+    ordered_ = InOrder();
     if (spare_.empty()) {
         items_.push_back(std::unique_ptr<TListItem>(new TListItem(this)));
     } else {
         items_.push_back(std::move(spare_.back()));
         spare_.pop_back();
+        TListItem* reused = items_.back().get();
+        reused->caption_.clear();
+        reused->subItems_.clear();
+        reused->pendingSelected_ = false;
     }
     TListItem* item = items_.back().get();
     item->row_ = static_cast<int>(items_.size()) - 1;
@@ -520,18 +548,16 @@ void TListView::Delete(int index) {
 
 void TListView::Clear() {
     model_->Reset([this] {
-        for (auto& item : items_) Spare(std::move(item));
+        // Emptied as they are used again, so that a long list is let go of
+        // without touching every row.
+        spare_.insert(spare_.end(), std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
         items_.clear();
         shown_ = 0;
+        ordered_ = true;
     });
 }
 
-void TListView::Spare(std::unique_ptr<TListItem> item) {
-    item->caption_.clear();
-    item->subItems_.clear();
-    item->pendingSelected_ = false;
-    spare_.push_back(std::move(item));
-}
+void TListView::Spare(std::unique_ptr<TListItem> item) { spare_.push_back(std::move(item)); }
 
 void TListView::SetMultiSelect(bool multi) {
     static_cast<QTreeView*>(Handle())->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection

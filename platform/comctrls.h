@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <string_view>
 #include <vector>
 
 class QIcon;
@@ -155,6 +157,7 @@ private:
     // Rows the view does not know of yet are sorted with the others when it hears of them.
     void Sort();
     void SortItems();
+    bool InOrder() const;
     void Renumber(size_t from);
     // Tells the view of the rows added since it last heard.
     void ShowAdded();
@@ -167,8 +170,19 @@ private:
     Model* model_;
     size_t shown_ = 0;  // the first rows, which the view knows of; the rest are new in this update
     bool sorted_ = false;
+    // The rows but the newest are in the order of their captions (rows
+    // added in order need no sorting).
+    bool ordered_ = true;
     int updating_ = 0;
 };
+
+// The order of a sorted list view's rows: by caption, letter case ignored.
+// Rows added in this order need no sorting.
+bool ListCaptionLess(std::string_view a, std::string_view b);
+
+// The order of a sorted list view's rows: by caption, letter case ignored.
+// Rows added in this order need no sorting.
+bool ListCaptionLess(std::string_view a, std::string_view b);
 
 // A list view in large-icon style: entries with a caption under a picture.
 class TIconListView : public TWinControl {

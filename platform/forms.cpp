@@ -23,7 +23,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTimer>
@@ -31,6 +33,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 TApplication* Application = nullptr;
@@ -236,6 +239,32 @@ namespace {
 // shows: showing the frame lays out the title of every child for each child
 // it shows, which costs time that grows with the square of their number.
 bool TitleWaits(QMdiSubWindow* sub) { return sub && sub->mdiArea() && !sub->mdiArea()->isVisible(); }
+
+// Marks a child of the MDI frame as one that cannot be activated, or clears
+// the mark: the mark of a disabled window, set on the frame alone (disabling
+// it would disable and announce every control in it, one by one).
+void Unactivatable(QMdiSubWindow* sub, bool on) { sub->setAttribute(Qt::WA_Disabled, on); }
+
+// Changes the state of a child of a frame not on screen yet without the
+// toolkit's frame activating and raising it: each of those walks every
+// child, comparing it with every child, so a layout of many windows would
+// cost the cube of their number. The frame arranges its minimised children
+// when it shows, and activates one of them.
+void QuietStateChange(QMdiSubWindow* sub, bool minimising, const std::function<void()>& change) {
+    if (!TitleWaits(sub)) {
+        change();
+        return;
+    }
+    const bool enabled = sub->isEnabled();
+    if (enabled) Unactivatable(sub, true);
+    {
+        // A child minimised is announced, so that the frame arranges the
+        // minimised children as it shows.
+        const QSignalBlocker quiet(minimising ? nullptr : sub);
+        change();
+    }
+    if (enabled) Unactivatable(sub, false);
+}
 }  // namespace
 
 void TForm::SetCaption(const std::string& caption) {
@@ -387,7 +416,7 @@ void TForm::StateChanged() {
         QTimer::singleShot(0, now, [now] {
             if (!now || !now->isMaximized() || !now->mdiArea()) return;
             for (QMdiSubWindow* other : now->mdiArea()->subWindowList())
-                if (other != now && other->isMaximized()) other->showNormal();
+                if (other != now && other->isMaximized()) QuietStateChange(other, false, [other] { other->showNormal(); });
         });
     }
     if (!FixedSize()) return;
@@ -423,7 +452,13 @@ void TForm::Dock() {
     QSize size = content->size();
     QPointer<QWidget> last = content->focusWidget();  // keeps the keyboard where it was
     content->setParent(nullptr);
-    QMdiSubWindow* sub = area->addSubWindow(content);
+    // Added with flags of the moment (its own follow below): staying on top,
+    // it is raised without a walk over every child that compares each with
+    // every child; and the window menu's close command, whose shortcut is
+    // taken away below, is not shown meanwhile, since each change of it
+    // searches every shortcut of the program.
+    QMdiSubWindow* sub =
+        area->addSubWindow(content, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     // The child's own close shortcut (Ctrl+W on this desktop) would shadow
     // the main window's commands; the close box stays.
@@ -631,7 +666,7 @@ void TForm::SetWindowState(TWindowState state) {
     if (state == wsMinimized) s |= Qt::WindowMinimized | (w->windowState() & Qt::WindowMaximized);
     if (state == wsMaximized) s |= Qt::WindowMaximized;
     if (state != wsNormal && FixedSize()) Unfix(w);
-    w->setWindowState(s);
+    QuietStateChange(impl_->sub, state == wsMinimized, [w, s] { w->setWindowState(s); });
     StateChanged();
     if (impl_->visible && !impl_->showing) w->show();
 }
@@ -760,15 +795,22 @@ void TForm::SetVisible(bool visible) {
             const bool minimised = impl_->startIconic || (frame->windowState() & Qt::WindowMinimized);
             // While an MDI frame first shows its children, each child would
             // activate itself in turn, and the toolkit walk every other child
-            // each time: they are shown disabled, which they cannot activate,
-            // and the frame activates one afterwards.
+            // each time: they are shown marked as disabled, which cannot be
+            // activated, and the frame activates one afterwards.
             QList<QMdiSubWindow*> quiet;
             if (impl_->main && frame->isHidden())
                 for (QMdiSubWindow* sub : impl_->main->mdi->subWindowList())
                     if (sub->isEnabled()) {
-                        sub->setEnabled(false);
+                        Unactivatable(sub, true);
                         quiet << sub;
                     }
+            // Nor are the scroll bars worked out again for each child shown,
+            // which measures every child each time.
+            const bool scrollBarsWait = impl_->main && frame->isHidden() && !quiet.isEmpty();
+            if (scrollBarsWait) {
+                impl_->main->mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                impl_->main->mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            }
             // The frame the window manager will give it, asked before it is
             // mapped, so that it comes up in the place and size it was given.
             QMargins extents;
@@ -786,7 +828,12 @@ void TForm::SetVisible(bool visible) {
                 if (frame->isWindow()) SetStartIconic(frame, false);  // a window that started minimised once
                 frame->show();
             }
-            for (QMdiSubWindow* sub : quiet) sub->setEnabled(true);
+            for (QMdiSubWindow* sub : quiet) Unactivatable(sub, false);
+            if (scrollBarsWait) {
+                // Worked out once for all the children now on screen.
+                impl_->main->mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+                impl_->main->mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            }
             // A window of the program while its main window is up: kept above
             // it, as a window the main window owns (a box that brings the main
             // window up must not bury the closing notice). The toolkit says
@@ -1147,13 +1194,32 @@ FormBusy::~FormBusy() {
 
 // ---------------------------------------------------------------- application
 
+namespace {
+// The style the programs draw with, with the pictures of window frames made
+// once: every MDI child asks for them as it is made, and each request would
+// read them from their files again.
+class ProgramStyle : public QProxyStyle {
+public:
+    ProgramStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        if (option || icon > SP_TitleBarContextHelpButton) return QProxyStyle::standardIcon(icon, option, widget);
+        auto made = icons_.find(icon);
+        if (made == icons_.end()) made = icons_.emplace(icon, QProxyStyle::standardIcon(icon, nullptr, widget)).first;
+        return made->second;
+    }
+
+private:
+    mutable std::map<StandardPixmap, QIcon> icons_;
+};
+}  // namespace
+
 void EnsureToolkit() {
     if (QApplication::instance()) return;
     static int argc = 1;
     static char name[] = "tallyvane";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(new ProgramStyle);
     QFont font("Sans Serif", 9);
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);

@@ -72,8 +72,9 @@ QIcon LoadIcon(const std::string& file) {
 }
 
 int TextWidthNeeded(QWidget* w, const QString& text, int iconWidth) {
+    static const QRegularExpression mnemonic("&(?!&)");
     QString plain = text;
-    plain.remove(QRegularExpression("&(?!&)"));
+    plain.remove(mnemonic);
     return w->fontMetrics().horizontalAdvance(plain) + 12 + (iconWidth ? iconWidth + 4 : 0);
 }
 

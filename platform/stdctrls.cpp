@@ -507,8 +507,33 @@ TRadioButton::TRadioButton(TComponent* owner, TWinControl* parent, const std::st
 
 // ---------------------------------------------------------------- buttons
 
+namespace {
+// A button that takes the shortcut of its underlined letter once it is first
+// shown (it cannot be pressed by it before): a layout of many windows made
+// before the main window shows would otherwise register every button's
+// letter at once, and each MDI child made after them searches them all.
+class LetterButton : public QPushButton {
+public:
+    void TextChanged() {
+        if (!shown_) setShortcut(QKeySequence());
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            setShortcut(QKeySequence::mnemonic(text()));
+        }
+        return QPushButton::event(e);
+    }
+
+private:
+    bool shown_ = false;
+};
+}  // namespace
+
 TButton::TButton(TComponent* owner, TWinControl* parent, const std::string& caption)
-    : TWinControl(owner, new QPushButton()) {
+    : TWinControl(owner, new LetterButton()) {
     auto* b = static_cast<QPushButton*>(Handle());
     b->setAutoDefault(false);
     if (parent) SetParent(parent);
@@ -537,6 +562,7 @@ void TButton::ActionChanged() {
 void TButton::SetCaption(const std::string& caption) {
     caption_ = caption;
     static_cast<QPushButton*>(Handle())->setText(QtCaption(caption));
+    static_cast<LetterButton*>(Handle())->TextChanged();
     Grow();
 }
 
@@ -637,11 +663,47 @@ void TPanel::DoResize() {
     Fire(OnResize);
 }
 
-TImage::TImage(TComponent* owner, TWinControl* parent) : TControl(owner, new QLabel()) {
+namespace {
+// A picture read from its file when it is first shown or measured: the
+// program makes many windows at start that it may never show.
+class PictureLabel : public QLabel {
+public:
+    void SetFile(const std::string& file) {
+        file_ = file;
+        pending_ = true;
+        if (isVisible()) Load();
+    }
+    void Load() {
+        if (!pending_) return;
+        pending_ = false;
+        setPixmap(LoadPicture(file_));
+    }
+    QSize sizeHint() const override {
+        const_cast<PictureLabel*>(this)->Load();
+        return QLabel::sizeHint();
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Polish) Load();
+        return QLabel::event(e);
+    }
+
+private:
+    std::string file_;
+    bool pending_ = false;
+};
+}  // namespace
+
+TImage::TImage(TComponent* owner, TWinControl* parent) : TControl(owner, new PictureLabel()) {
     static_cast<QLabel*>(Handle())->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (parent) SetParent(parent);
 }
 
-void TImage::SetPicture(const std::string& imageFile) { static_cast<QLabel*>(Handle())->setPixmap(LoadPicture(imageFile)); }
+void TImage::SetPicture(const std::string& imageFile) { static_cast<PictureLabel*>(Handle())->SetFile(imageFile); }
 void TImage::SetTransparent(bool transparent) { Handle()->setAutoFillBackground(!transparent); }
-bool TImage::HasPicture() const { return !static_cast<QLabel*>(Handle())->pixmap().isNull(); }
+bool TImage::HasPicture() const {
+    auto* label = static_cast<PictureLabel*>(Handle());
+    label->Load();
+    return !label->pixmap().isNull();
+}

@@ -3,7 +3,11 @@
 #include "platform/sysutils.h"
 #include "platform/thread.h"
 
+// The calls below go through the table libcurl is loaded into (the names
+// stand for its entries), not through the type-checking macros of its header.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,16 +18,84 @@
 #include <net/if.h>
 #include <string>
 #include <sys/socket.h>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
 namespace {
+// libcurl, and the many libraries it stands on, are loaded when the first
+// download is asked for rather than at start-up, which they would slow down
+// and enlarge for a program that may never download.
+struct CurlApi {
+    decltype(&::curl_global_init) global_init;
+    decltype(&::curl_easy_init) easy_init;
+    decltype(&::curl_easy_cleanup) easy_cleanup;
+    decltype(&::curl_easy_reset) easy_reset;
+    decltype(&::curl_easy_setopt) easy_setopt;
+    decltype(&::curl_multi_init) multi_init;
+    decltype(&::curl_multi_add_handle) multi_add_handle;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle;
+    decltype(&::curl_multi_perform) multi_perform;
+    decltype(&::curl_multi_poll) multi_poll;
+    decltype(&::curl_multi_info_read) multi_info_read;
+    decltype(&::curl_multi_cleanup) multi_cleanup;
+    decltype(&::curl_slist_append) slist_append;
+    decltype(&::curl_slist_free_all) slist_free_all;
+};
+
 // Once per process, before the first handle; the magic static makes the
-// first callers on several threads wait for one another.
-bool CurlReady() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ready;
+// first callers on several threads wait for one another. Null when libcurl
+// cannot be loaded or started.
+const CurlApi* Curl() {
+    static const CurlApi* const api = []() -> const CurlApi* {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static CurlApi table;
+        bool complete = true;
+        auto find = [&](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
+            complete = complete && entry;
+        };
+        find(table.global_init, "curl_global_init");
+        find(table.easy_init, "curl_easy_init");
+        find(table.easy_cleanup, "curl_easy_cleanup");
+        find(table.easy_reset, "curl_easy_reset");
+        find(table.easy_setopt, "curl_easy_setopt");
+        find(table.multi_init, "curl_multi_init");
+        find(table.multi_add_handle, "curl_multi_add_handle");
+        find(table.multi_remove_handle, "curl_multi_remove_handle");
+        find(table.multi_perform, "curl_multi_perform");
+        find(table.multi_poll, "curl_multi_poll");
+        find(table.multi_info_read, "curl_multi_info_read");
+        find(table.multi_cleanup, "curl_multi_cleanup");
+        find(table.slist_append, "curl_slist_append");
+        find(table.slist_free_all, "curl_slist_free_all");
+        if (!complete || table.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        return &table;
+    }();
+    return api;
 }
+
+bool CurlReady() { return Curl() != nullptr; }
+}  // namespace
+
+// Every handle is made after CurlReady() said yes, so the table is there.
+#define curl_easy_init Curl()->easy_init
+#define curl_easy_cleanup Curl()->easy_cleanup
+#define curl_easy_reset Curl()->easy_reset
+#undef curl_easy_setopt  // the header's own pass-through
+#define curl_easy_setopt Curl()->easy_setopt
+#define curl_multi_init Curl()->multi_init
+#define curl_multi_add_handle Curl()->multi_add_handle
+#define curl_multi_remove_handle Curl()->multi_remove_handle
+#define curl_multi_perform Curl()->multi_perform
+#define curl_multi_poll Curl()->multi_poll
+#define curl_multi_info_read Curl()->multi_info_read
+#define curl_multi_cleanup Curl()->multi_cleanup
+#define curl_slist_append Curl()->slist_append
+#define curl_slist_free_all Curl()->slist_free_all
+
+namespace {
 
 using Flag = std::shared_ptr<std::atomic<bool>>;
 

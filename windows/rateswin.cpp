@@ -6,6 +6,7 @@
 #include "windows/editcurrencywin.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 const int DesignWidth = 657, DesignHeight = 289;
@@ -197,18 +198,75 @@ void TRatesForm::AddSelectedRow(CurrencyItem* currency) {
     row->AddSubItem(currency->GetDate());
 }
 
-void TRatesForm::AddUnselectedRow(CurrencyItem* currency) {
+void TRatesForm::AddUnselectedRow(CurrencyItem* currency) { AddUnselectedRow(currency->GetName(), currency->GetIso()); }
+
+void TRatesForm::AddUnselectedRow(const std::string& name, const std::string& iso) {
     TListItem* row = ListView2->AddItem();
-    row->SetCaption(currency->GetName());
-    row->AddSubItem(currency->GetIso());
+    row->SetCaption(name);
+    row->AddSubItem(iso);
 }
 
+namespace {
+// Whether the name, in lower case, holds the filter; a plain ASCII name is
+// searched where it lies rather than copied.
+bool NameHolds(const char* name, const std::string& filter) {
+    const std::string_view text = name;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return AnsiLowerCase(name).find(filter) != std::string::npos;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+    return std::search(text.begin(), text.end(), filter.begin(), filter.end(),
+                       [&](char a, char b) { return lower(a) == b; }) != text.end();
+}
+}  // namespace
+
+// One walk in the source's order checks the names and ISO codes kept from
+// the last filling and decides which currencies are listed; the rows then go
+// in from those copies in the order of the names, which the list keeps, so
+// that it need not sort them and the currencies are read once. The order is
+// worked out again only when the source's list or a name in it has changed.
 void TRatesForm::AddUnselectedRows(const std::string& filter) {
-    for (CurrItr it = Source->GetCurrencies(); it.HasNext();) {
-        CurrencyItem* c = it.Next();
-        if (c->IsSelected()) continue;
-        if (filter.empty() || AnsiLowerCase(c->GetName()).find(filter) != std::string::npos) AddUnselectedRow(c);
+    std::vector<CurrencyItem*> now;
+    now.reserve(listed_.size());
+    for (CurrItr it = Source->GetCurrencies(); it.HasNext();) now.push_back(it.Next());
+    bool same = now == listed_ && byName_.size() == now.size();
+    std::vector<bool> shown(now.size());
+    for (size_t i = 0; same && i < now.size(); ++i) {
+        // The currencies and their copies lie scattered in memory: each is
+        // asked for some turns before it is read.
+        if (const size_t ahead = i + 16; ahead < now.size()) {
+            __builtin_prefetch(now[ahead]->GetName());
+            __builtin_prefetch(&now[ahead]->Selected);
+            __builtin_prefetch(&byName_[rank_[ahead]]);
+        }
+        const CurrencyItem* c = now[i];
+        const size_t k = rank_[i];
+        NamedRow& row = byName_[k];
+        if (row.name != c->GetName()) {
+            same = false;
+            break;
+        }
+        if (row.iso != c->GetIso()) row.iso = c->GetIso();
+        shown[k] = !c->IsSelected() && (filter.empty() || NameHolds(c->GetName(), filter));
     }
+    if (!same) {
+        listed_ = std::move(now);
+        std::vector<uint32_t> order(listed_.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        // Equal names keep the source's order, as the list keeps them.
+        std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+            return ListCaptionLess(listed_[a]->GetName(), listed_[b]->GetName());
+        });
+        byName_.resize(order.size());
+        rank_.resize(order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            const CurrencyItem* c = listed_[order[k]];
+            byName_[k] = {c->GetName(), c->GetIso()};
+            rank_[order[k]] = static_cast<uint32_t>(k);
+            shown[k] = !c->IsSelected() && (filter.empty() || NameHolds(c->GetName(), filter));
+        }
+    }
+    for (size_t k = 0; k < byName_.size(); ++k)
+        if (shown[k]) AddUnselectedRow(byName_[k].name, byName_[k].iso);
 }
 
 void TRatesForm::FillLists() {

@@ -5,6 +5,10 @@
 
 #include "windows/currencywindow.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 class CurrencyItem;
 
 class TRatesForm : public TCurrencyWindow {
@@ -93,4 +97,13 @@ private:
     void AddUnselectedRows(const std::string& filter);
     void AddSelectedRow(CurrencyItem* currency);
     void AddUnselectedRow(CurrencyItem* currency);
+    void AddUnselectedRow(const std::string& name, const std::string& iso);
+    // The source's currencies as last listed; their names and ISO codes in the
+    // order of the names; and for each currency, its place in that order.
+    struct NamedRow {
+        std::string name, iso;
+    };
+    std::vector<CurrencyItem*> listed_;
+    std::vector<NamedRow> byName_;
+    std::vector<uint32_t> rank_;
 };

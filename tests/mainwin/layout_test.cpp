@@ -3,6 +3,9 @@
 #include "support/layoutfile.h"
 #include "windows/worldwin.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +72,23 @@ TEST_F(Layout, WrittenLineByLineAndReadBack) {
     }
     EXPECT_TRUE(sawA);
     EXPECT_TRUE(sawB);
+}
+
+TEST_F(Layout, ChildrenComeBackInTheirStatesWithOneMaximisedAndOneActive) {
+    const int states[] = {2, 1, 0, 2, 1};
+    std::string blocks;
+    for (int i = 0; i < 5; ++i) blocks += LayoutWorld(std::to_string(i), 0, 1, 10 * i, 10 * i, states[i]);
+    WriteAll(File(), LayoutFileText(blocks + LayoutMain(0, 0, 800, 600, 0)));
+    Start();
+    QApplication::processEvents();
+    std::vector<TWindowState> got(5, wsNormal);
+    for (TWorldForm* w : Worlds()) got[static_cast<size_t>(std::stoi(w->Edit1->Text()))] = w->WindowState();
+    // The first maximised keeps the state; the later one is set back.
+    EXPECT_EQ(got, (std::vector<TWindowState>{wsMaximized, wsMinimized, wsNormal, wsNormal, wsMinimized}));
+    int active = 0;
+    for (QMdiSubWindow* sub : static_cast<QMdiArea*>(MainForm->ClientWidget())->subWindowList())
+        active += (sub->windowState() & Qt::WindowActive) ? 1 : 0;
+    EXPECT_EQ(active, 1);
 }
 
 TEST_F(Layout, ClosedWindowMemoriesAreLoadedAfterTheWindowsReopen) {

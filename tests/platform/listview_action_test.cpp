@@ -58,6 +58,16 @@ TEST_F(Controls, SortedListViewsOrderRowsByCaptionIgnoringCaseAndKeepTheChoice) 
     Add(view, "Ébène", "6");  // beyond ASCII letters compare lower-cased too
     Add(view, "ébauche", "7");
     EXPECT_EQ(Rows(view), (std::vector<std::string>{"dollar3", "euro4", "yen1", "Zloty5", "ébauche7", "Ébène6"}));
+    // Rows that come in order are left so; an earlier row's caption changed,
+    // or a row left without one before the next, still sorts.
+    view->Clear();
+    view->BeginUpdate();
+    for (const char* caption : {"a", "b", "c"}) Add(view, caption, "");
+    view->Item(0)->SetCaption("d");
+    view->AddItem();
+    Add(view, "e", "");
+    view->EndUpdate();
+    EXPECT_EQ(Rows(view), (std::vector<std::string>{"", "b", "c", "d", "e"}));
 
     // A view whose widget the toolkit freed first goes quietly.
     auto* orphan = new TListView(nullptr);

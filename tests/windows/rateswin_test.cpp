@@ -132,6 +132,18 @@ TEST_F(RatesWindow, TheFilterIsTrimmedAndIgnoresCaseAndAnUnselectedRowShowsUntil
     EXPECT_EQ(w->ListView2->FindCaption("Euro"), nullptr);
     Type(w->FilterEdit, "   ");
     EXPECT_EQ(Rows(w->ListView2).size(), 22u);
+    // A name changed in place takes its new place at the next keystroke.
+    CurrencyItem* brunei = Currency("Brunei Dollar");
+    CopyToField(brunei->Name, sizeof brunei->Name, "Zaire Dollar");
+    Type(w->FilterEdit, "DOLLAR");
+    EXPECT_EQ(Rows(w->ListView2), (Names{"New Zealand Dollar", "Singapore Dollar", "Zaire Dollar"}));
+    Type(w->FilterEdit, "d");
+    QTest::keyClick(w->FilterEdit->Handle(), Qt::Key_Backspace);  // every unselected currency again
+    const Names all = Rows(w->ListView2);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const std::string& a, const std::string& b) {
+        return AnsiLowerCase(a) < AnsiLowerCase(b);
+    }));
+    EXPECT_EQ(all.size(), 22u);
 }
 
 TEST_F(RatesWindow, MovingRowsKeepsOneSelectedCurrencyAndTheWorldWindowsFollow) {
