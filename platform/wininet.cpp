@@ -32,6 +32,7 @@ struct CurlApi {
     decltype(&::curl_easy_cleanup) easy_cleanup;
     decltype(&::curl_easy_reset) easy_reset;
     decltype(&::curl_easy_setopt) easy_setopt;
+    decltype(&::curl_easy_getinfo) easy_getinfo;
     decltype(&::curl_multi_init) multi_init;
     decltype(&::curl_multi_add_handle) multi_add_handle;
     decltype(&::curl_multi_remove_handle) multi_remove_handle;
@@ -61,6 +62,7 @@ const CurlApi* Curl() {
         find(table.easy_cleanup, "curl_easy_cleanup");
         find(table.easy_reset, "curl_easy_reset");
         find(table.easy_setopt, "curl_easy_setopt");
+        find(table.easy_getinfo, "curl_easy_getinfo");
         find(table.multi_init, "curl_multi_init");
         find(table.multi_add_handle, "curl_multi_add_handle");
         find(table.multi_remove_handle, "curl_multi_remove_handle");
@@ -85,6 +87,8 @@ bool CurlReady() { return Curl() != nullptr; }
 #define curl_easy_reset Curl()->easy_reset
 #undef curl_easy_setopt  // the header's own pass-through
 #define curl_easy_setopt Curl()->easy_setopt
+#undef curl_easy_getinfo
+#define curl_easy_getinfo Curl()->easy_getinfo
 #define curl_multi_init Curl()->multi_init
 #define curl_multi_add_handle Curl()->multi_add_handle
 #define curl_multi_remove_handle Curl()->multi_remove_handle
