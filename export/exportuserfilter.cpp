@@ -111,7 +111,7 @@ bool ExportUserFilter::Start() {
         pieces_.push_back(Output.substr(from, at - from));
     pieces_.push_back(Output.substr(from));
     rows_.clear();
-    Settings::Instance()->savePath = FolderOfFile(SaveDialog->FileName);
+    Settings::Instance()->savePath = FolderOf(SaveDialog->FileName);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Saves beside files the program did not make, and saves of one file by two
 // programs at once: nothing but the target may change, and every save must
 // land whole.
+#include "platform/files.h"
 #include "platform/sysutils.h"
 #include "support/testenv.h"
 
