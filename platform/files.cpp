@@ -73,29 +73,11 @@ ReadResult ReadOpen(int fd, std::string& bytes, size_t limit) {
 
 // ------------------------------------------------ journal of in-place writes
 
-// A folder of this user's that nobody else may enter, for the old content of
-// files written in place: the home's cache, else one in /tmp.
-std::string JournalFolder() {
-    const auto own = [](const std::string& folder) {
-        if (mkdir(folder.c_str(), 0700) == 0) chmod(folder.c_str(), 0700);
-        struct stat st;
-        return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-               (st.st_mode & 077) == 0;
-    };
-    const char* home = std::getenv("HOME");
-    struct stat st;
-    if (home && *home && stat(home, &st) == 0 && st.st_uid == geteuid()) {
-        const std::string cache = std::string(home) + "/.cache";
-        mkdir(cache.c_str(), 0700);
-        if (own(cache + "/tallyvane")) return cache + "/tallyvane";
-    }
-    const std::string tmp = "/tmp/tallyvane-" + std::to_string(geteuid());
-    return own(tmp) ? tmp : std::string();
-}
-
 // The journal of one file is named after the file itself (device and inode),
 // so any spelling of its path finds it; it holds the file's real path, a NUL
 // and the old content.
+std::string JournalFolder() { return UserPrivateFolder(); }
+
 std::string JournalOf(const std::string& folder, const struct stat& st) {
     return folder + "/inplace-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
 }
@@ -167,6 +149,43 @@ bool WriteInPlace(const std::string& target, int fd, const struct stat& st, cons
     return ok;
 }
 }  // namespace
+
+namespace {
+// Makes folder where it is missing; a folder of ours with a looser mode is
+// tightened. True when it is a folder of ours nobody else may enter.
+bool MadePrivate(const std::string& folder, std::string* why) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (why) *why = "Can't make folder " + folder + ".";
+        return false;
+    }
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    const bool ours = fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == geteuid();
+    const bool closed = ours && ((st.st_mode & 077) == 0 || (fchmod(fd, 0700) == 0 && fstat(fd, &st) == 0 &&
+                                                              (st.st_mode & 077) == 0));
+    if (fd >= 0) close(fd);
+    if (!closed && why)
+        *why = ours ? "The folder " + folder + " cannot be closed to other users."
+                    : folder + " is not a folder of this user's own.";
+    return closed;
+}
+}  // namespace
+
+std::string UserPrivateFolder(std::string* why) {
+    const char* home = std::getenv("HOME");
+    struct stat st;
+    // Only a home of ours: sudo may pass on another user's.
+    if (home && *home && stat(home, &st) == 0 && st.st_uid == geteuid()) {
+        const std::string cache = std::string(home) + "/.cache";
+        mkdir(cache.c_str(), 0700);
+        if (MadePrivate(cache + "/tallyvane", nullptr)) return cache + "/tallyvane";
+    }
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string tmp = tmpdir && *tmpdir == '/' ? tmpdir : "/tmp";
+    while (tmp.size() > 1 && tmp.back() == '/') tmp.pop_back();
+    tmp += "/tallyvane-" + std::to_string(geteuid());
+    return MadePrivate(tmp, why) ? tmp : std::string();
+}
 
 ReadResult ReadFileBytes(const std::string& path, std::string& bytes, size_t limit) {
     RecoverIfCut(path);

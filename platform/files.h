@@ -63,6 +63,13 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, FileOw
 // is none.
 std::string KeepBackup(const std::string& path);
 
+// A folder of this user's that nobody else may enter, for locks and
+// journals: $HOME/.cache/tallyvane (only a home of this user's), else
+// $TMPDIR (or /tmp) /tallyvane-<uid>; made where it is missing, and tightened
+// when it is ours with a looser mode. "" when there is none, with the reason
+// for the user in why.
+std::string UserPrivateFolder(std::string* why = nullptr);
+
 // Test seams. Tests take the way of file systems without unnamed temporary
 // files: they refuse them with EOPNOTSUPP.
 void SetUnnamedTempFiles(bool available);
