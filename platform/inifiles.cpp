@@ -99,7 +99,9 @@ TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {
     std::string bytes;
     const ReadResult read = ReadFileBytes(fileName_, bytes);
     if (read != ReadResult::Read) {
-        unreadable_ = read != ReadResult::Missing;
+        // Nothing, or something that is no file (which no write can replace
+        // either): the defaults. A file we could not read: kept as it is.
+        unreadable_ = read != ReadResult::Missing && read != ReadResult::NotAFile;
         if (unreadable_) TellUnreadable(fileName_);
         return;
     }

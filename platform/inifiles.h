@@ -2,8 +2,9 @@
 // file stays as it was, byte for byte, and a changed key keeps its spelling
 // and line end. Section and key names ignore letter case; values are trimmed
 // and lose one pair of surrounding quotes. An existing file is read whole (a
-// zero byte is just a character); one that cannot be read is never written
-// (the user is told once per run), and one in UTF-16 is read as such and
+// zero byte is just a character); a file that cannot be read is never
+// written (the user is told once per run), and a folder, pipe or device in
+// its place reads as no file, and one in UTF-16 is read as such and
 // kept as a backup before it is first written, as UTF-8.
 #pragma once
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace std::string_literals;
 
 class IniFile : public ProgramFolderTest {
@@ -94,23 +96,21 @@ TEST_F(IniFile, HeldBackWritesReachTheFileInOneReplacement) {
     EXPECT_EQ(ReadAll(path), "; mine\r\n[A]\r\nk=2\r\n[B]\r\nn=3\r\n");
 }
 
-TEST_F(IniFile, AFileThatCannotBeReadIsNeverWrittenAndOneThatCannotBeWrittenRaisesUnableToWrite) {
-    // A folder where the file should be: the user hears once that it could
-    // not be read, and it is left alone.
-    const std::string blocked = folder.File("data");
-    for (int run = 0; run < 2; ++run) {
-        TIniFile ini(blocked);
-        ini.WriteString("S", "k", "v");
-        EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
-        ini.UpdateFile();
+TEST_F(IniFile, AFileThatCannotBeWrittenRaisesUnableToWrite) {
+    // A folder or a pipe where the file should be reads as no file.
+    const std::string blocked = folder.File("data"), pipe = folder.File("pipe.ini");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {blocked, pipe}) {
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("S", "k", "default"), "default");
+        try {
+            ini.WriteString("S", "k", "v");
+            FAIL() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Unable to write to " + path);
+        }
     }
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Can't read file: " + blocked});
-    EXPECT_TRUE(DirectoryExists(blocked));
+    EXPECT_TRUE(dialogs.Texts().empty());
     TIniFile missing(folder.File("nofolder/x.ini"));
-    try {
-        missing.WriteString("S", "k", "v");
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Unable to write to " + folder.File("nofolder/x.ini"));
-    }
+    EXPECT_THROW(missing.WriteString("S", "k", "v"), Exception);
 }
