@@ -28,6 +28,7 @@ class Saves : public ProgramFolderTest {
 protected:
     void TearDown() override {
         SetUnnamedTempFiles(true);
+        SetFlushObserver({});
         ProgramFolderTest::TearDown();
     }
     // The files in out/, the lock of the program's saves aside.
@@ -258,6 +259,12 @@ int AsNobody(const std::string& tmp, gid_t group, const std::function<int()>& bo
 struct Flush {
     std::string content, target;
 };
+void RecordFlushes(std::vector<Flush>& flushes, const std::string& path) {
+    SetFlushObserver([&flushes, path](int fd) {
+        flushes.push_back({ReadAll("/proc/self/fd/" + std::to_string(fd)), ReadAll(path)});
+    });
+}
+
 // Whether a save of text over path was flushed whole before path held it.
 bool FlushedBeforeItWasSeen(const std::vector<Flush>& flushes, const std::string& text) {
     for (const Flush& flush : flushes)
@@ -269,7 +276,7 @@ bool FlushedBeforeItWasSeen(const std::vector<Flush>& flushes, const std::string
 TEST_F(Saves, EverySaveIsOnTheDiskBeforeItReplacesTheFile) {
     const std::string path = folder.File("Pacific.XML");
     std::vector<Flush> flushes;
-    SetFlushObserver([&](int fd) { flushes.push_back({ReadAll("/proc/self/fd/" + std::to_string(fd)), ReadAll(path)}); });
+    RecordFlushes(flushes, path);
     int round = 0;
     for (bool unnamed : {true, false}) {
         for (FileOwner owner : {FileOwner::Program, FileOwner::User}) {
@@ -280,7 +287,6 @@ TEST_F(Saves, EverySaveIsOnTheDiskBeforeItReplacesTheFile) {
             EXPECT_TRUE(FlushedBeforeItWasSeen(flushes, text)) << round;
         }
     }
-    SetFlushObserver({});
 }
 
 TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwners) {
@@ -339,7 +345,7 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
             dialogs.Clear();
             const int code = AsNobody(tmp, kind.group, [&] {
                 std::vector<Flush> flushes;
-                SetFlushObserver([&](int fd) { flushes.push_back({ReadAll("/proc/self/fd/" + std::to_string(fd)), ReadAll(path)}); });
+                RecordFlushes(flushes, path);
                 const bool done = use.use(path);
                 if (!kind.readable) {
                     // Told once, where it is read, and never written.
