@@ -3,6 +3,7 @@
 // whole before the end of the run writes over it and the user is told once,
 // and no file brings one message box per bad tag.
 #include "currency/currsource.h"
+#include "export/exporter.h"
 #include "export/exportfixture.h"
 #include "mainwin/appfixture.h"
 #include "update/updatefixture.h"
@@ -214,65 +215,86 @@ TEST_F(FileKinds, NoKindOfFileAtAnyPlaceHangsEatsMemoryOrIsTakenOver) {
              chmod(path.c_str(), 0664);
          }},
     };
+    const std::string ini = folder.File("tallyvane2.ini");
     for (const auto& kind : kinds) {
         for (const auto& place : places) {
-            SCOPED_TRACE(std::string(kind.what) + " as the " + place.what);
-            EndRun();
-            for (const auto& other : places) fs::remove_all(other.path);
-            Ini(settings);
-            WriteAll(DataFile("Pacific.XML"), rates);
-            fs::remove_all(place.path);
-            kind.make(place.path, place.text);
-            struct stat before;
-            ASSERT_EQ(lstat(place.path.c_str(), &before), 0);
-            const bool regular = S_ISREG(before.st_mode), exists = FileExists(place.path);
-            dialogs.Clear();
+            // What the program reads at start and writes at exit is also
+            // put there while it runs.
+            for (bool whileRunning : {false, true}) {
+                if (whileRunning && !(place.read && place.written)) continue;
+                SCOPED_TRACE(std::string(kind.what) + " as the " + place.what +
+                             (whileRunning ? ", put there while the program runs" : ""));
+                EndRun();
+                for (const auto& other : places) fs::remove_all(other.path);
+                Ini(settings);
+                WriteAll(DataFile("Pacific.XML"), rates);
+                struct stat before;
+                bool regular = false, exists = false;
+                const auto plant = [&] {
+                    fs::remove_all(place.path);
+                    kind.make(place.path, place.text);
+                    ASSERT_EQ(lstat(place.path.c_str(), &before), 0);
+                    regular = S_ISREG(before.st_mode), exists = FileExists(place.path);
+                };
+                dialogs.Clear();
 
-            const long resident = ResidentKb();
-            alarm(120);  // a run that blocks on a file ends the test
-            Start();
-            if (place.path == folder.File("out.csv")) {
-                if (FileExists(place.path)) {
-                dialogs.QueueAnswer(mrYes);
-            }
-                ExportTo("CSV-file", place.path);
-            } else if (place.path == folder.File("page.html")) {
-                dialogs.QueueFile(place.path);
-                MainForm->OpenFile1->Click();
-                EXPECT_TRUE(WaitUntil([] { return !MainForm->UpdateButton->Down(); }));
-            }
-            EndRun();
-            alarm(0);
-            EXPECT_LT(ResidentKb() - resident, 200 * 1024);
-
-            // It is what it was, owned as it was.
-            struct stat after;
-            ASSERT_EQ(lstat(place.path.c_str(), &after), 0);
-            EXPECT_EQ(after.st_mode, before.st_mode);
-            EXPECT_EQ(after.st_uid, before.st_uid);
-            EXPECT_EQ(after.st_gid, before.st_gid);
-            const std::vector<std::string> texts = dialogs.Texts();
-            const auto told = std::count(texts.begin(), texts.end(), "Can't read file: " + place.path);
-            if (!regular) {
-                // Said once where it is read (the settings: once in the
-                // whole process; a folder is no file there), and never written.
-                if (place.read && exists && place.path != folder.File("tallyvane2.ini")) {
-                    EXPECT_EQ(told, 1);
+                const long resident = ResidentKb();
+                alarm(120);  // a run that blocks on a file ends the test
+                if (!whileRunning) plant();
+                Start();
+                if (whileRunning) plant();
+                if (place.path == folder.File("out.csv")) {
+                    if (FileExists(place.path)) {
+                        dialogs.QueueAnswer(mrYes);
+                    }
+                    ExportTo("CSV-file", place.path);
+                } else if (place.path == folder.File("page.html")) {
+                    dialogs.QueueFile(place.path);
+                    MainForm->OpenFile1->Click();
+                    EXPECT_TRUE(WaitUntil([] { return !MainForm->UpdateButton->Down(); }));
                 }
-                EXPECT_LE(told, 1);
-                continue;
-            }
-            EXPECT_EQ(told, 0);
-            const std::string now = ReadAll(place.path);
-            if (!place.written) {
-                EXPECT_EQ(now, place.text);
-            } else if (place.path == folder.File("tallyvane2.ini")) {
-                EXPECT_NE(now.find("; mine\r\n"), std::string::npos);  // nothing lost
-                EXPECT_NE(now.find("csvSep=,\r\n"), std::string::npos);
-            } else if (place.path == folder.File("out.csv")) {
-                EXPECT_EQ(now.rfind("Name, ISO, Value, Date", 0), 0u) << now;
-            } else {
-                EXPECT_EQ(now.rfind("<?xml", 0), 0u);
+                EndRun();
+                alarm(0);
+                EXPECT_LT(ResidentKb() - resident, 200 * 1024);
+
+                // It is what it was, owned as it was.
+                struct stat after;
+                ASSERT_EQ(lstat(place.path.c_str(), &after), 0);
+                EXPECT_EQ(after.st_mode, before.st_mode);
+                EXPECT_EQ(after.st_uid, before.st_uid);
+                EXPECT_EQ(after.st_gid, before.st_gid);
+                const std::vector<std::string> texts = dialogs.Texts();
+                const auto shown = [&](const std::string& text) { return std::count(texts.begin(), texts.end(), text); };
+                const auto told = shown("Can't read file: " + place.path);
+                if (!regular) {
+                    // Said once where it is read (the settings: once in the
+                    // whole process; a folder is no file there), and never
+                    // written: the settings and the rates say so.
+                    if (place.read && exists && place.path != ini && !whileRunning) {
+                        EXPECT_EQ(told, 1);
+                    }
+                    EXPECT_LE(told, 1);
+                    EXPECT_EQ(shown("Unable to write to " + ini), place.path == ini ? 1 : 0);
+                    if (place.path == DataFile("Pacific.XML") && whileRunning) {
+                        EXPECT_EQ(shown("Can't write file: " + place.path), 1);
+                    }
+                    continue;
+                }
+                // Nothing failed on it.
+                EXPECT_EQ(shown(ExportWriteFailed), 0);
+                for (const std::string& text : texts)
+                    EXPECT_TRUE(text.find(place.path) == std::string::npos || text.rfind("File ", 0) == 0) << text;
+                const std::string now = ReadAll(place.path);
+                if (!place.written) {
+                    EXPECT_EQ(now, place.text);
+                } else if (place.path == folder.File("tallyvane2.ini")) {
+                    EXPECT_NE(now.find("; mine\r\n"), std::string::npos);  // nothing lost
+                    EXPECT_NE(now.find("csvSep=,\r\n"), std::string::npos);
+                } else if (place.path == folder.File("out.csv")) {
+                    EXPECT_EQ(now.rfind("Name, ISO, Value, Date", 0), 0u) << now;
+                } else {
+                    EXPECT_EQ(now.rfind("<?xml", 0), 0u);
+                }
             }
         }
     }
