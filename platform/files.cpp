@@ -92,31 +92,45 @@ bool Overwrite(int fd, const std::string& content) {
     return WriteAllAt(fd, content, 0) && ftruncate(fd, static_cast<off_t>(content.size())) == 0 && FlushData(fd);
 }
 
-// Puts back the old content of a file whose in-place write was cut short.
-// Doing so again after a kill changes nothing, so the journal goes only once
-// the file is whole again.
+// How long a write in place, or a read or recovery of the file, waits for
+// another one.
+constexpr auto InPlaceWait = std::chrono::seconds(3);
+
+// Locks the file open as fd, waiting a few seconds at most: a write in place
+// and its recovery hold it alone, reads share it.
+bool LockFile(int fd, int how) {
+    const auto until = std::chrono::steady_clock::now() + InPlaceWait;
+    for (;;) {
+        if (flock(fd, how | LOCK_NB) == 0) return true;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) return false;
+        usleep(10000);
+    }
+}
+
+// Puts back the old content of a file whose in-place write was cut short
+// (one still being written holds its lock). Doing so again after a kill
+// changes nothing, so the journal goes only once the file is whole again.
 void Recover(const std::string& path, const struct stat& st) {
     const std::string folder = JournalFolder();
     if (folder.empty()) return;
     const std::string journal = JournalOf(folder, st);
     struct stat jst;
-    const int jfd = OpenRegular(journal, O_RDONLY | O_NOFOLLOW, jst);
-    if (jfd < 0) return;
-    std::string text;
-    const bool read = jst.st_uid == geteuid() && ReadOpen(jfd, text, MaxFileSize + PATH_MAX) == ReadResult::Read;
-    close(jfd);
-    const size_t end = text.find('\0');
-    if (!read || end == std::string::npos) return;
-    // Another file on the inode of one that was written in place and then removed.
-    if (text.compare(0, end, RealPath(path)) != 0) {
-        unlink(journal.c_str());
-        return;
-    }
+    if (lstat(journal.c_str(), &jst) != 0) return;
     struct stat now;
     const int fd = OpenRegular(path, O_WRONLY, now);
     if (fd < 0) return;
-    const bool same = now.st_dev == st.st_dev && now.st_ino == st.st_ino;
-    if (same && Overwrite(fd, text.substr(end + 1))) unlink(journal.c_str());
+    std::string text;
+    const int jfd = now.st_dev == st.st_dev && now.st_ino == st.st_ino && LockFile(fd, LOCK_EX)
+                        ? OpenRegular(journal, O_RDONLY | O_NOFOLLOW, jst)
+                        : -1;
+    const bool read = jfd >= 0 && jst.st_uid == geteuid() && ReadOpen(jfd, text, MaxFileSize + PATH_MAX) == ReadResult::Read;
+    if (jfd >= 0) close(jfd);
+    const size_t end = text.find('\0');
+    if (read && end != std::string::npos) {
+        // Another file on the inode of one that was written in place and then
+        // removed is left alone.
+        if (text.compare(0, end, RealPath(path)) != 0 || Overwrite(fd, text.substr(end + 1))) unlink(journal.c_str());
+    }
     close(fd);
 }
 
@@ -132,6 +146,7 @@ bool SaveFile(const std::string& path, const std::string& content, FileOwner own
 // Writes content into the existing file open as fd, keeping its old content
 // in the journal until the new one is whole on the disk.
 bool WriteInPlace(const std::string& target, int fd, const struct stat& st, const std::string& content) {
+    if (!LockFile(fd, LOCK_EX)) return false;  // let go when fd is closed
     std::string old;
     struct stat rst;
     const int rfd = OpenRegular(target, O_RDONLY, rst);
@@ -195,6 +210,8 @@ ReadResult ReadFileBytes(const std::string& path, std::string& bytes, size_t lim
         if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
         return errno == EISDIR || errno == EINVAL ? ReadResult::NotAFile : ReadResult::Unreadable;
     }
+    // Not while it is being written in place (after a few seconds, anyway).
+    LockFile(fd, LOCK_SH);
     ReadResult result = ReadResult::TooLarge;
     if (static_cast<unsigned long long>(st.st_size) <= limit) {
         bytes.reserve(static_cast<size_t>(st.st_size));
