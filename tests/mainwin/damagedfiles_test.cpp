@@ -1,7 +1,9 @@
 // Damaged data files on disk when the program starts, as a user with a cut
 // download, a bad disk or a hand edit has them: a damaged rate file is kept
 // whole before the end of the run writes over it and the user is told once,
-// and no file brings one message box per bad tag.
+// and no file brings one message box per bad tag. Pipes, device links,
+// folders and other users' files where the program's files go neither hold
+// the program up nor are taken over.
 #include "currency/currsource.h"
 #include "export/exporter.h"
 #include "export/exportfixture.h"
