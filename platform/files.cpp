@@ -33,9 +33,11 @@ bool FlushData(int fd) {
 int OpenRegular(const std::string& path, int flags, struct stat& st) {
     const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        const int error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         close(fd);
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        errno = error;
         return -1;
     }
     return fd;
@@ -208,7 +210,8 @@ ReadResult ReadFileBytes(const std::string& path, std::string& bytes, size_t lim
     const int fd = OpenRegular(path, O_RDONLY, st);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-        return errno == EISDIR || errno == EINVAL ? ReadResult::NotAFile : ReadResult::Unreadable;
+        // (A socket cannot be opened at all.)
+        return errno == EISDIR || errno == EINVAL || errno == ENXIO ? ReadResult::NotAFile : ReadResult::Unreadable;
     }
     // Not while it is being written in place (after a few seconds, anyway).
     LockFile(fd, LOCK_SH);
