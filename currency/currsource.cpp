@@ -2,6 +2,7 @@
 
 #include "currency/settings.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/sysutils.h"
 #include "xml/xmlparser.h"
 

@@ -32,7 +32,7 @@ void ExportCSV::Prepare(CurrSource* source, CurrencyItem* base) {
 bool ExportCSV::Start() {
     if (!ChooseSaveFile(SaveDialog) || ProgramEnding()) return false;
     Lines->Add("Name, ISO, Value, Date");
-    Settings::Instance()->savePath = FolderOfFile(SaveDialog->FileName);
+    Settings::Instance()->savePath = FolderOf(SaveDialog->FileName);
     return true;
 }
 

@@ -58,9 +58,3 @@ bool ChooseSaveFile(TSaveDialog* dialog) {
     }
     return chosen;
 }
-
-std::string FolderOfFile(const std::string& path) {
-    std::string folder = ExtractFilePath(path);
-    if (folder.size() > 1) folder.pop_back();
-    return folder;
-}

@@ -39,9 +39,6 @@ std::string CsvField(const std::string& text, const std::string& separator);
 // replaced; false when the dialog was cancelled.
 bool ChooseSaveFile(TSaveDialog* dialog);
 
-// The folder of a chosen file without its trailing slash ("/" stays "/").
-std::string FolderOfFile(const std::string& path);
-
 // The message shown when an export file cannot be written.
 extern const char* const ExportWriteFailed;
 

@@ -149,7 +149,7 @@ bool ExportUserFilter::Start() {
     row_ = Repeater;
     while (UpperCase(row_).find(upperAnchor) != std::string::npos) row_ = ReplaceAll(row_, Anchor, "");
     rows_.clear();
-    Settings::Instance()->savePath = FolderOfFile(SaveDialog->FileName);
+    Settings::Instance()->savePath = FolderOf(SaveDialog->FileName);
     return true;
 }
 

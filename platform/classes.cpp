@@ -1,5 +1,6 @@
 #include "platform/classes.h"
 
+#include "platform/files.h"
 #include "platform/sysutils.h"
 
 #include <algorithm>

@@ -1,6 +1,12 @@
 #include "platform/inifiles.h"
 
+#include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/sysutils.h"
+
+#include <cstddef>
+#include <mutex>
+#include <set>
 
 namespace {
 bool IsSectionLine(const std::string& line, std::string* name) {
@@ -41,21 +47,97 @@ std::string QuoteForWrite(const std::string& v) {
 }
 }  // namespace
 
+namespace {
+// A text in UTF-16 (after its byte-order mark) as UTF-8; a lone surrogate
+// becomes U+FFFD.
+std::string Utf16ToUtf8(const std::string& bytes, bool bigEndian) {
+    std::string out;
+    auto unit = [&](size_t i) {
+        const unsigned a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        unsigned cp = unit(i);
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | cp >> 6);
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | cp >> 12);
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | cp >> 18);
+            out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Tells the user once per run that a file could not be read.
+void TellUnreadable(const std::string& path) {
+    static std::mutex guard;
+    static std::set<std::string> told;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        if (!told.insert(path).second) return;
+    }
+    ShowMessage("Can't read file: " + path);
+}
+}  // namespace
+
 TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {
-    std::string text;
-    if (ReadTextFile(fileName_, text)) lines_.SetText(text);
+    std::string bytes;
+    const ReadResult read = ReadFileBytes(fileName_, bytes);
+    if (read != ReadResult::Read) {
+        // Nothing, or something that is no file (which no write can replace
+        // either): the defaults. A file we could not read: kept as it is.
+        unreadable_ = read != ReadResult::Missing && read != ReadResult::NotAFile;
+        if (unreadable_) TellUnreadable(fileName_);
+        return;
+    }
+    if (bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0)) {
+        utf16_ = true;
+        bytes = Utf16ToUtf8(bytes, bytes[0] == '\xFE');
+    }
+    const bool utf8 = IsValidUtf8(bytes);
+    bool endSeen = false;
+    for (size_t at = 0; at < bytes.size();) {
+        size_t stop = bytes.find_first_of("\r\n", at);
+        if (stop == std::string::npos) stop = bytes.size();
+        Line line;
+        line.raw = bytes.substr(at, stop - at);
+        size_t next = stop;
+        if (next < bytes.size() && bytes[next] == '\r') ++next;
+        if (next < bytes.size() && bytes[next] == '\n') ++next;
+        line.end = bytes.substr(stop, next - stop);
+        line.text = utf8 ? line.raw : Cp1252ToUtf8(line.raw);
+        if (lines_.empty() && line.text.compare(0, 3, "\xEF\xBB\xBF") == 0) line.text.erase(0, 3);
+        if (!endSeen && !line.end.empty()) newLine_ = line.end, endSeen = true;
+        lines_.push_back(std::move(line));
+        at = next;
+    }
 }
 
 int TIniFile::FindSection(const std::string& section) const {
     std::string name;
-    for (int i = 0; i < lines_.Count(); ++i)
-        if (IsSectionLine(lines_[i], &name) && SameText(name, section)) return i;
+    for (int i = 0; i < static_cast<int>(lines_.size()); ++i)
+        if (IsSectionLine(lines_[i].text, &name) && SameText(name, section)) return i;
     return -1;
 }
 
 int TIniFile::SectionEnd(int header) const {
     int i = header + 1;
-    while (i < lines_.Count() && !IsSectionLine(lines_[i], nullptr)) ++i;
+    while (i < static_cast<int>(lines_.size()) && !IsSectionLine(lines_[i].text, nullptr)) ++i;
     return i;
 }
 
@@ -64,7 +146,7 @@ int TIniFile::FindKey(int header, const std::string& ident) const {
     int end = SectionEnd(header);
     std::string key, value;
     for (int i = header + 1; i < end; ++i)
-        if (SplitKey(lines_[i], key, value) && SameText(key, ident)) return i;
+        if (SplitKey(lines_[i].text, key, value) && SameText(key, ident)) return i;
     return -1;
 }
 
@@ -81,7 +163,7 @@ void TIniFile::ReadSection(const std::string& section, TStringList& idents) cons
     int end = SectionEnd(header);
     std::string key, value;
     for (int i = header + 1; i < end; ++i)
-        if (SplitKey(lines_[i], key, value) && idents.IndexOf(key) < 0) idents.Add(key);
+        if (SplitKey(lines_[i].text, key, value) && idents.IndexOf(key) < 0) idents.Add(key);
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
@@ -89,7 +171,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     int line = FindKey(FindSection(section), ident);
     if (line < 0) return def;
     std::string key, value;
-    SplitKey(lines_[line], key, value);
+    SplitKey(lines_[line].text, key, value);
     return Unquote(value);
 }
 
@@ -102,30 +184,50 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bo
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-    TStringList updated = lines_;
+    std::vector<Line> updated = lines_;
     // A value is one line: what followed a line break would be read back as
     // keys and sections of their own.
-    std::string line = ident + "=" + QuoteForWrite(value.substr(0, value.find_first_of("\r\n")));
+    const std::string text = QuoteForWrite(value.substr(0, value.find_first_of("\r\n")));
+    const auto added = [&](const std::string& content) { return Line{content, newLine_, content}; };
+    // A line put after the last one gives that one a line end.
+    const auto insert = [&](size_t at, Line line) {
+        if (at > 0 && updated[at - 1].end.empty()) updated[at - 1].end = newLine_;
+        if (at == updated.size()) line.end = newLine_;
+        updated.insert(updated.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    };
     int header = FindSection(section);
     if (header < 0) {
-        updated.Add("[" + section + "]");
-        updated.Add(line);
+        insert(updated.size(), added("[" + section + "]"));
+        insert(updated.size(), added(ident + "=" + text));
     } else if (int at = FindKey(header, ident); at >= 0) {
-        updated.Put(at, line);
+        // The key as the file spells it, and the blanks after the "=".
+        Line& line = updated[static_cast<size_t>(at)];
+        size_t keep = line.raw.find('=') + 1;
+        while (keep < line.raw.size() && (line.raw[keep] == ' ' || line.raw[keep] == '\t')) ++keep;
+        line.raw = line.raw.substr(0, keep) + text;
+        line.text = line.text.substr(0, line.text.find('=') + 1) + text;
     } else {
         // After the section's last non-blank line, so blank separators stay below it.
         int end = SectionEnd(header);
-        while (end > header + 1 && Trim(lines_[end - 1]).empty()) --end;
-        updated.Insert(end, line);
+        while (end > header + 1 && Trim(lines_[static_cast<size_t>(end - 1)].text).empty()) --end;
+        insert(static_cast<size_t>(end), added(ident + "=" + text));
     }
-    if (autoFlush_ && !WriteFileAtomic(fileName_, updated.Text(), FileOwner::Program))
-        throw Exception("Unable to write to " + fileName_);
-    lines_ = updated;
+    if (autoFlush_) Write(updated);
+    lines_ = std::move(updated);
 }
 
-void TIniFile::UpdateFile() {
-    if (!WriteFileAtomic(fileName_, lines_.Text(), FileOwner::Program))
-        throw Exception("Unable to write to " + fileName_);
+void TIniFile::UpdateFile() { Write(lines_); }
+
+void TIniFile::Write(const std::vector<Line>& lines) {
+    // What could not be read is not written over; the user has been told.
+    if (unreadable_) return;
+    std::string content;
+    for (const Line& line : lines) content += line.raw + line.end;
+    // A file of another encoding is kept as it was before it is first
+    // written in this one.
+    if (utf16_ && KeepBackup(fileName_).empty()) throw Exception("Unable to write to " + fileName_);
+    if (!WriteFileAtomic(fileName_, content, FileOwner::Program)) throw Exception("Unable to write to " + fileName_);
+    utf16_ = false;
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {

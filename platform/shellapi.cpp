@@ -36,7 +36,7 @@ bool IsAddress(const std::string& file) {
 bool IsProgramFile(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // never waits on a pipe put there meanwhile
     if (fd < 0) return false;
     char head[4] = {};
     ssize_t n = read(fd, head, sizeof head);

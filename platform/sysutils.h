@@ -1,4 +1,5 @@
-// Text, number and file helpers with the names our code uses.
+// Text, number and path helpers with the names our code uses (reading and
+// saving whole files is platform/files.h).
 // Number text never follows the C locale: parsing and formatting go through
 // std::from_chars / std::to_chars, and the "system" decimal character is the
 // desktop's, held here so tests can set it.
@@ -74,43 +75,11 @@ bool DirectoryExists(const std::string& path);
 std::string ExtractFilePath(const std::string& path);  // folder part, with trailing '/'
 std::string ExtractFileName(const std::string& path);
 std::string ExtractFileExt(const std::string& path);   // ".ext" or ""
+// The folder of a file, without its last slash unless it is the root; "" for a bare name.
+std::string FolderOf(const std::string& path);
 bool DeleteFile(const std::string& path);
-// Copies a file, as one of the program's own with the file's mode, to the
-// first of "<path>.bak", "<path>.1.bak" ... "<path>.999.bak" that is free: a
-// backup never replaces anything. A copy of ours with the same text already
-// there is taken as the backup. Returns the backup's path, or "" when there
-// is none.
-std::string KeepBackup(const std::string& path);
 // Joins the program folder and a Windows-style relative path ("\data\IMF.XML").
 std::string ProgramPath(const std::string& relative);
-
-// Reads a whole file. A text that is not valid UTF-8 is converted with
-// Cp1252ToUtf8. Returns false when the file cannot be opened.
-bool ReadTextFile(const std::string& path, std::string& text);
-// Whose file a save writes.
-enum class FileOwner {
-    // A file the user chose, such as an export: its temporary file gets a
-    // name of its own, so nothing already in the folder is ever touched.
-    User,
-    // A file the program keeps for itself (rate files, the layout file, the
-    // INI files, backups). Saves of one folder by our programs take turns,
-    // through a lock only this user can open, waited for a few seconds at
-    // most. The temporary file a save writes is recorded with the lock, so
-    // whatever the file system, killed saves leave at most one per file,
-    // which the next save removes; a file the program did not make is never
-    // removed.
-    Program,
-};
-// Writes the whole content to a temporary file beside the target and renames
-// it over the target, so a crash or a full disk never leaves half a file.
-// The temporary file has no name until it is whole where the file system
-// allows. A path that is a symbolic link is saved into the file it leads to,
-// and the link stays. Fails (false) when an existing target cannot be opened
-// for writing or the folder is missing.
-bool WriteFileAtomic(const std::string& path, const std::string& content, FileOwner owner = FileOwner::User);
-// Tests take the way of file systems without unnamed temporary files: they
-// refuse them with EOPNOTSUPP.
-void SetUnnamedTempFiles(bool available);
 
 // --- UTF-8 ---
 bool IsValidUtf8(const std::string& s);

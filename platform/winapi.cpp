@@ -1,5 +1,6 @@
 #include "platform/winapi.h"
 
+#include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/shellapi.h"
 
@@ -35,13 +36,15 @@ struct MutexHandle {
     std::vector<int> fds;  // what it holds: its lock file
 };
 
-// The session's runtime folder, spelt one way however it is given: the real
-// path of a folder that is there, else the given path made plain.
+// The session's runtime folder, spelt one way however it is given and
+// whether or not it is there yet: the real path of what is there of it, and
+// the rest made plain.
 std::string SessionFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || !*runtime) return std::string();
-    char real[PATH_MAX];
-    std::string session = realpath(runtime, real) ? real : std::filesystem::path(runtime).lexically_normal().string();
+    std::error_code error;
+    std::string session = std::filesystem::weakly_canonical(runtime, error).string();
+    if (error) session = std::filesystem::path(runtime).lexically_normal().string();
     while (session.size() > 1 && session.back() == '/') session.pop_back();
     return session;
 }
@@ -66,37 +69,10 @@ bool Private(const std::string& folder) {
            (st.st_mode & 077) == 0;
 }
 
-// A folder only this user can use, made where it is missing.
-std::string MadePrivate(const std::string& folder) {
-    if (mkdir(folder.c_str(), 0700) == 0) chmod(folder.c_str(), 0700);  // whatever the umask
-    return Private(folder) ? folder : std::string();
-}
-
-// Where the lock of a name is kept: the session's runtime folder when only
-// this user can use it, else a folder of this user's own, made for it, under
-// the home folder or in /tmp; the file's name then tells the session.
-std::string LockPath(const std::string& session, const std::string& name) {
-    if (Private(session)) return session + "/tallyvane-mutex-" + Hex(Fnv1a(name)) + ".lock";
-    std::string folder;
-    const char* home = std::getenv("HOME");
-    struct stat st;
-    // Only a home folder of ours: sudo may pass on another user's.
-    if (home && *home && stat(home, &st) == 0 && st.st_uid == geteuid()) {
-        const std::string cache = std::string(home) + "/.cache";
-        mkdir(cache.c_str(), 0700);
-        folder = MadePrivate(cache + "/tallyvane");
-    }
-    if (folder.empty()) folder = MadePrivate("/tmp/tallyvane-" + std::to_string(geteuid()));
-    if (folder.empty()) return std::string();
-    return folder + "/mutex-" + Hex(Fnv1a(session + '\0' + name)) + ".lock";
-}
-
-// Locks the file of the name, which only this user can open, so nobody else
-// can take or hold the name. 1: held (fd set); -1: locked by another handle;
+// Locks the file at path, which only this user can open, so nobody else can
+// take or hold the name. 1: held (fd set); -1: locked by another handle;
 // 0: no lock to be had.
-int Lock(const std::string& session, const std::string& name, int& held) {
-    const std::string path = LockPath(session, name);
-    if (path.empty()) return 0;
+int Lock(const std::string& path, int& held) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return 0;
     struct stat st;
@@ -112,6 +88,11 @@ int Lock(const std::string& session, const std::string& name, int& held) {
     close(fd);
     return error == EWOULDBLOCK ? -1 : 0;
 }
+
+std::string& MutexProblem() {
+    static std::string problem;
+    return problem;
+}
 }  // namespace
 
 DWORD GetLastError() { return lastError; }
@@ -124,17 +105,37 @@ HANDLE CreateMutexA(void*, bool, const char* name) {
         return nullptr;
     }
     auto* handle = new MutexHandle;
-    int held = -1;
-    if (Lock(SessionFolder(), text, held) > 0) {
-        handle->fds.push_back(held);
-        SetLastError(ERROR_SUCCESS);
-    } else {
+    // The name is locked in this user's own folder, under the session's
+    // name, and in the session's runtime folder too where only this user
+    // can use it: a copy started before the runtime folder came to be and
+    // one started after it meet at the first lock.
+    const std::string session = SessionFolder();
+    std::string why;
+    const std::string own = UserPrivateFolder(&why);
+    std::vector<std::string> paths;
+    if (!own.empty()) paths.push_back(own + "/mutex-" + Hex(Fnv1a(session + '\0' + text)) + ".lock");
+    if (Private(session)) paths.push_back(session + "/tallyvane-mutex-" + Hex(Fnv1a(text)) + ".lock");
+    bool taken = false, busy = false;
+    for (const std::string& path : paths) {
+        int held = -1;
+        const int got = Lock(path, held);
+        if (got > 0) handle->fds.push_back(held), taken = true;
+        busy = busy || got < 0;
+    }
+    if (busy || !taken) {
         // Held by another, or nothing could be made sure of: never taken for
         // the only copy.
-        SetLastError(ERROR_ALREADY_EXISTS);
+        for (int fd : handle->fds) close(fd);
+        handle->fds.clear();
+        MutexProblem() = busy ? std::string() : why.empty() ? "No lock file can be made for " + text + "." : why;
+        SetLastError(busy ? ERROR_ALREADY_EXISTS : ERROR_ACCESS_DENIED);
+    } else {
+        SetLastError(ERROR_SUCCESS);
     }
     return handle;
 }
+
+std::string MutexFailureReason() { return MutexProblem(); }
 
 bool CloseHandle(HANDLE handle) {
     auto* mutex = static_cast<MutexHandle*>(handle);

@@ -4,6 +4,8 @@
 // form's window.
 #pragma once
 
+#include <string>
+
 class TApplication;
 class TForm;
 
@@ -20,19 +22,21 @@ DWORD GetLastError();
 void SetLastError(DWORD error);
 
 // A mutex named across the processes of the user's session, held by at most
-// one of them, and only a process of this user counts. Where the session's
-// runtime folder ($XDG_RUNTIME_DIR, spelt any way) is a folder only this user
-// can enter, it is a lock on a file there; elsewhere on a file named after
-// the session and the name in a folder made for it that only this user can
-// enter ($HOME/.cache/tallyvane, else /tmp/tallyvane-<uid>). It lasts
-// while the handle is open and at most until the process ends; programs the
-// process starts do not inherit it. When another handle holds the name, in
-// this process or another, or no lock could be had at all, the call still
+// one of them, and only a process of this user counts. It is a lock on a file
+// named after the session ($XDG_RUNTIME_DIR, spelt any way, there yet or not)
+// and the name in a folder only this user can enter (UserPrivateFolder of
+// files.h), and where the session's runtime folder is one only this user can
+// enter, also on a file there. It lasts while the handle is open and at most
+// until the process ends; programs the process starts do not inherit it.
+// When another handle holds the name, in this process or another, the call
 // returns a handle (holding nothing) and GetLastError answers
-// ERROR_ALREADY_EXISTS: it never lets a second copy run. Security attributes
-// and initial ownership are not modelled.
+// ERROR_ALREADY_EXISTS; when no lock could be had at all, ERROR_ACCESS_DENIED,
+// and MutexFailureReason tells the user why. Either way it never lets a
+// second copy run. Security attributes and initial ownership are not modelled.
 HANDLE CreateMutexA(void* securityAttributes, bool initialOwner, const char* name);
 bool CloseHandle(HANDLE handle);
+// Why the last CreateMutexA of this process could have no lock at all.
+std::string MutexFailureReason();
 
 // The extended style of the application's own window. WS_EX_TOOLWINDOW keeps
 // every window of the program out of the task bar and the pager (on X11: the

@@ -24,8 +24,13 @@ int WinMain() {
         // No task-bar entry for any window of the program.
         SetWindowLongA(Application, GWL_EXSTYLE, GetWindowLongA(Application, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
         // Held for the life of the process; a second copy ends at once, quietly.
+        // Where no lock can be had the program does not run either, but says why.
         [[maybe_unused]] static HANDLE running = CreateMutexA(nullptr, false, "Pocketvane");
         if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+        if (GetLastError() != ERROR_SUCCESS) {
+            ShowMessage(MutexFailureReason());
+            return 0;
+        }
         CreateTrayForms();
         Application->Run();
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "xml/xmlparser.h"
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/sysutils.h"
 
 #include <algorithm>
@@ -147,8 +148,9 @@ private:
 
 std::string XMLParser::ReadFile(const std::string& fileName, bool* unreadable) {
     std::string raw;
-    if (!FileExists(fileName) || !ReadTextFile(fileName, raw)) {
-        if (unreadable) *unreadable = FileExists(fileName) || DirectoryExists(fileName);
+    const ReadResult read = ReadFileText(fileName, raw);
+    if (read != ReadResult::Read) {
+        if (unreadable) *unreadable = read != ReadResult::Missing;
         MessageDlg("Can't read file: " + fileName, mtError, {mbOK}, 0);
         return std::string();
     }

@@ -7,6 +7,7 @@
 #include "currency/srcpacific.h"
 #include "mainwin/main.h"
 #include "mainwin/startup.h"
+#include "platform/files.h"
 #include "platform/sysutils.h"
 #include "support/fakedialogs.h"
 

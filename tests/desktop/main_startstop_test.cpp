@@ -5,18 +5,13 @@
 #include "mainwin/about.h"
 #include "mainwin/loadingwin.h"
 #include "mainwin/saving.h"
+#include "platform/files.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
 
-#include <atomic>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -72,23 +67,10 @@ TEST_F(StartStop, TheClosingNoticeIsDrawnBeforeTheShutdownWritesAndStaysDrawnUnd
 
 TEST_F(StartStop, TheClosingNoticeShowsItsTextWhenTheWritingStarts) {
     StartProgram();
-    // The first file the shutdown writes is a pipe here: the program stops in
-    // it until a reader comes, and the screen shows what it had drawn by then.
-    const std::string first = DataFile("Pacific.XML");
-    std::filesystem::remove(first);
-    ASSERT_EQ(mkfifo(first.c_str(), 0644), 0);
-    const pid_t gui = static_cast<pid_t>(syscall(SYS_gettid));
-    std::atomic<int> dark{-1};
-    std::thread watcher([&] {
-        // Until the GUI thread waits in the opening of the pipe.
-        const std::string state = "/proc/self/task/" + std::to_string(gui) + "/syscall";
-        for (int i = 0; i < 10000; ++i) {
-            std::ifstream in(state);
-            long number = -1;
-            in >> number;
-            if (number == SYS_openat) break;
-            usleep(1000);
-        }
+    // What the screen shows when the shutdown puts its first file on the disk.
+    int dark = -1;
+    SetFlushObserver([&](int) {
+        if (dark >= 0) return;
         std::unique_ptr<XDesktop> look = XDesktop::Connect();
         std::vector<unsigned long> notice = look->WindowsTitled("Saving...");
         int count = 0;
@@ -101,12 +83,10 @@ TEST_F(StartStop, TheClosingNoticeShowsItsTextWhenTheWritingStarts) {
                 }
         }
         dark = count;
-        int fd = open(first.c_str(), O_RDONLY);  // lets the program go on
-        if (fd >= 0) close(fd);
     });
     MainForm->Close();
-    watcher.join();
-    EXPECT_GT(dark.load(), 20) << "the notice showed no text when the writing started";
+    SetFlushObserver({});
+    EXPECT_GT(dark, 20) << "the notice showed no text when the writing started";
 }
 
 TEST_F(StartStop, StartUpBoxesStandAboveTheSplash) {

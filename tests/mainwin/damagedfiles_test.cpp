@@ -1,15 +1,23 @@
 // Damaged data files on disk when the program starts, as a user with a cut
 // download, a bad disk or a hand edit has them: a damaged rate file is kept
 // whole before the end of the run writes over it and the user is told once,
-// and no file brings one message box per bad tag.
+// and no file brings one message box per bad tag. Pipes, device links,
+// folders and other users' files where the program's files go neither hold
+// the program up nor are taken over.
 #include "currency/currsource.h"
+#include "export/exporter.h"
 #include "export/exportfixture.h"
 #include "mainwin/appfixture.h"
+#include "update/updatefixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -150,4 +158,146 @@ TEST_F(ExportDialog, StrayTagsInTheFilterFileBringOneBox) {
     WithDialog([&] { targets = Targets(); });
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Error in XML!"});
     EXPECT_EQ(targets.back(), "Mine");
+}
+
+namespace {
+// Runs of the program with something other than a plain file of its own at
+// one of the places it reads or writes.
+class FileKinds : public ExportDialog {
+protected:
+    void EndRun() {
+        if (MainForm && MainForm->CurrentSource) MainForm->Close();
+        app.reset();
+        QApplication::processEvents();
+        ResetClosedStates();
+        app = std::make_unique<TApplication>();
+        CreateApplicationForms();
+    }
+    static long ResidentKb() {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        return 0;
+    }
+};
+}  // namespace
+
+TEST_F(FileKinds, NoKindOfFileAtAnyPlaceHangsEatsMemoryOrIsTakenOver) {
+    const std::string settings = "[Program]\r\nReadAbout=1\r\nShowSplash=0\r\n; mine\r\n";
+    const std::string rates = ReadAll(DataFile("Pacific.XML"));
+    const std::string layout = "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<WINDOWS>\r\n</WINDOWS>\r\n";
+    const struct {
+        const char* what;
+        std::string path, text;
+        bool read, written;  // at start or by the command; at exit or by the command
+    } places[] = {
+        {"settings", folder.File("tallyvane2.ini"), settings, true, true},
+        {"rate file", DataFile("Pacific.XML"), rates, true, true},
+        {"layout file", DataFile("windowSettings.xml"), layout, true, true},
+        {"export target", folder.File("out.csv"), "old export", false, true},
+        {"saved page", folder.File("page.html"), "<html>saved</html>", true, false},
+    };
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path, const std::string& text)> make;
+    } kinds[] = {
+        {"a file of ours", [](const std::string& path, const std::string& text) { WriteAll(path, text); }},
+        {"a pipe", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0666); }},
+        {"a link to a device", [](const std::string& path, const std::string&) { fs::create_symlink("/dev/zero", path); }},
+        {"a folder", [](const std::string& path, const std::string&) { fs::create_directory(path); }},
+        // Another member's file in a folder of their group (we may give it
+        // back only as root).
+        {"another user's file",
+         [&](const std::string& path, const std::string& text) {
+             WriteAll(path, text);
+             if (root) {
+                 EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0);
+             }
+             chmod(path.c_str(), 0664);
+         }},
+    };
+    const std::string ini = folder.File("tallyvane2.ini");
+    for (const auto& kind : kinds) {
+        for (const auto& place : places) {
+            // What the program reads at start and writes at exit is also
+            // put there while it runs.
+            for (bool whileRunning : {false, true}) {
+                if (whileRunning && !(place.read && place.written)) continue;
+                SCOPED_TRACE(std::string(kind.what) + " as the " + place.what +
+                             (whileRunning ? ", put there while the program runs" : ""));
+                EndRun();
+                for (const auto& other : places) fs::remove_all(other.path);
+                Ini(settings);
+                WriteAll(DataFile("Pacific.XML"), rates);
+                struct stat before;
+                bool regular = false, exists = false;
+                const auto plant = [&] {
+                    fs::remove_all(place.path);
+                    kind.make(place.path, place.text);
+                    ASSERT_EQ(lstat(place.path.c_str(), &before), 0);
+                    regular = S_ISREG(before.st_mode), exists = FileExists(place.path);
+                };
+                dialogs.Clear();
+
+                const long resident = ResidentKb();
+                alarm(120);  // a run that blocks on a file ends the test
+                if (!whileRunning) plant();
+                Start();
+                if (whileRunning) plant();
+                if (place.path == folder.File("out.csv")) {
+                    if (FileExists(place.path)) {
+                        dialogs.QueueAnswer(mrYes);
+                    }
+                    ExportTo("CSV-file", place.path);
+                } else if (place.path == folder.File("page.html")) {
+                    dialogs.QueueFile(place.path);
+                    MainForm->OpenFile1->Click();
+                    EXPECT_TRUE(WaitUntil([] { return !MainForm->UpdateButton->Down(); }));
+                }
+                EndRun();
+                alarm(0);
+                EXPECT_LT(ResidentKb() - resident, 200 * 1024);
+
+                // It is what it was, owned as it was.
+                struct stat after;
+                ASSERT_EQ(lstat(place.path.c_str(), &after), 0);
+                EXPECT_EQ(after.st_mode, before.st_mode);
+                EXPECT_EQ(after.st_uid, before.st_uid);
+                EXPECT_EQ(after.st_gid, before.st_gid);
+                const std::vector<std::string> texts = dialogs.Texts();
+                const auto shown = [&](const std::string& text) { return std::count(texts.begin(), texts.end(), text); };
+                const auto told = shown("Can't read file: " + place.path);
+                if (!regular) {
+                    // Said once where it is read (the settings: once in the
+                    // whole process; a folder is no file there), and never
+                    // written: the settings and the rates say so.
+                    if (place.read && exists && place.path != ini && !whileRunning) {
+                        EXPECT_EQ(told, 1);
+                    }
+                    EXPECT_LE(told, 1);
+                    EXPECT_EQ(shown("Unable to write to " + ini), place.path == ini ? 1 : 0);
+                    if (place.path == DataFile("Pacific.XML") && whileRunning) {
+                        EXPECT_EQ(shown("Can't write file: " + place.path), 1);
+                    }
+                    continue;
+                }
+                // Nothing failed on it.
+                EXPECT_EQ(shown(ExportWriteFailed), 0);
+                for (const std::string& text : texts)
+                    EXPECT_TRUE(text.find(place.path) == std::string::npos || text.rfind("File ", 0) == 0) << text;
+                const std::string now = ReadAll(place.path);
+                if (!place.written) {
+                    EXPECT_EQ(now, place.text);
+                } else if (place.path == folder.File("tallyvane2.ini")) {
+                    EXPECT_NE(now.find("; mine\r\n"), std::string::npos);  // nothing lost
+                    EXPECT_NE(now.find("csvSep=,\r\n"), std::string::npos);
+                } else if (place.path == folder.File("out.csv")) {
+                    EXPECT_EQ(now.rfind("Name, ISO, Value, Date", 0), 0u) << now;
+                } else {
+                    EXPECT_EQ(now.rfind("<?xml", 0), 0u);
+                }
+            }
+        }
+    }
 }

@@ -1,6 +1,8 @@
 // Saves beside files the program did not make, and saves of one file by two
 // programs at once: nothing but the target may change, and every save must
 // land whole.
+#include "platform/files.h"
+#include "platform/inifiles.h"
 #include "platform/sysutils.h"
 #include "support/testenv.h"
 
@@ -13,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <set>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +28,7 @@ class Saves : public ProgramFolderTest {
 protected:
     void TearDown() override {
         SetUnnamedTempFiles(true);
+        SetFlushObserver({});
         ProgramFolderTest::TearDown();
     }
     // The files in out/, the lock of the program's saves aside.
@@ -230,4 +234,167 @@ TEST_F(Saves, AFileThatOnlyLooksLikeWhatAKilledSaveLeftIsKept) {
     fs::create_hard_link(chosen, lock);
     ASSERT_TRUE(WriteFileAtomic(own, "z", FileOwner::Program));
     EXPECT_EQ(ReadAll(chosen), "x");
+}
+
+namespace {
+// Runs body in a child process as user nobody, in the supplementary group
+// given (0: none), with no home and its temporary folder at tmp: its exit
+// code, or -1 when it did not end by itself.
+int AsNobody(const std::string& tmp, gid_t group, const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const gid_t groups[] = {group};
+        if (setgroups(group ? 1 : 0, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        unsetenv("HOME");
+        setenv("TMPDIR", tmp.c_str(), 1);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Each flush of a file's data: what the flushed file held, and what the
+// saved path held at that moment.
+struct Flush {
+    std::string content, target;
+};
+void RecordFlushes(std::vector<Flush>& flushes, const std::string& path) {
+    SetFlushObserver([&flushes, path](int fd) {
+        flushes.push_back({ReadAll("/proc/self/fd/" + std::to_string(fd)), ReadAll(path)});
+    });
+}
+
+// Whether a save of text over path was flushed whole before path held it.
+bool FlushedBeforeItWasSeen(const std::vector<Flush>& flushes, const std::string& text) {
+    for (const Flush& flush : flushes)
+        if (flush.content == text && flush.target != text) return true;
+    return false;
+}
+}  // namespace
+
+TEST_F(Saves, EverySaveIsOnTheDiskBeforeItReplacesTheFile) {
+    const std::string path = folder.File("Pacific.XML");
+    std::vector<Flush> flushes;
+    RecordFlushes(flushes, path);
+    int round = 0;
+    for (bool unnamed : {true, false}) {
+        for (FileOwner owner : {FileOwner::Program, FileOwner::User}) {
+            SetUnnamedTempFiles(unnamed);
+            const std::string text = "round " + std::to_string(++round);
+            flushes.clear();
+            ASSERT_TRUE(WriteFileAtomic(path, text, owner));
+            EXPECT_TRUE(FlushedBeforeItWasSeen(flushes, text)) << round;
+        }
+    }
+}
+
+TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwners) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs another user, which only root can become";
+    chmod(folder.Path().c_str(), 0711);
+    const std::string tmp = folder.File("tmp");
+    fs::create_directory(tmp);
+    chmod(tmp.c_str(), 01777);
+    constexpr gid_t Group = 4242;
+    const std::string old = "[Program]\r\nreadabout=0\r\n; mine\r\n";
+    const struct {
+        const char* what;
+        mode_t folderMode, fileMode;
+        gid_t group;  // of the folder and the file, and given to the child
+        bool readable;
+    } kinds[] = {
+        {"another member's file in a folder of the group", 02775, 0664, Group, true},
+        {"a writable file in a folder this user cannot write", 0755, 0666, 0, true},
+        {"a file this user may write but not read", 0777, 0622, 0, false},
+    };
+    const struct {
+        const char* what;
+        std::function<bool(const std::string& path)> use;
+        std::string after;  // what a file that could be read holds afterwards
+    } uses[] = {
+        {"settings",
+         [](const std::string& path) {
+             TIniFile ini(path);
+             ini.SetAutoFlush(false);
+             ini.WriteBool("Program", "ReadAbout", true);
+             ini.UpdateFile();
+             return true;
+         },
+         "[Program]\r\nreadabout=1\r\n; mine\r\n"},
+        {"a file of the program", [](const std::string& path) { return WriteFileAtomic(path, "new", FileOwner::Program); },
+         "new"},
+        {"an export", [](const std::string& path) { return WriteFileAtomic(path, "new", FileOwner::User); }, "new"},
+        {"a saved page",
+         [&](const std::string& path) {
+             std::string text;
+             return ReadFileText(path, text) == ReadResult::Read && text == old;
+         },
+         old},
+    };
+    int n = 0;
+    for (const auto& kind : kinds) {
+        for (const auto& use : uses) {
+            SCOPED_TRACE(std::string(use.what) + ": " + kind.what);
+            const std::string dir = folder.File("d" + std::to_string(++n)), path = dir + "/file";
+            fs::create_directory(dir);
+            WriteAll(path, old);
+            ASSERT_EQ(chown(dir.c_str(), 0, kind.group), 0);
+            ASSERT_EQ(chown(path.c_str(), 0, kind.group), 0);
+            chmod(dir.c_str(), kind.folderMode);
+            chmod(path.c_str(), kind.fileMode);
+            dialogs.Clear();
+            const int code = AsNobody(tmp, kind.group, [&] {
+                std::vector<Flush> flushes;
+                RecordFlushes(flushes, path);
+                const bool done = use.use(path);
+                if (!kind.readable) {
+                    // Told once, where it is read, and never written.
+                    const bool told = dialogs.Texts() == std::vector<std::string>{"Can't read file: " + path};
+                    return use.after == "new" ? (done ? 1 : 0) : told || use.after == old ? 0 : 2;
+                }
+                if (!done) return 3;
+                if (use.after == old) return 0;
+                // The old text is on the disk elsewhere before the file is
+                // written, and then the file itself.
+                size_t kept = 0;
+                while (kept < flushes.size() && !(flushes[kept].target == old && flushes[kept].content.size() > old.size() &&
+                                                  flushes[kept].content.compare(flushes[kept].content.size() - old.size(),
+                                                                                old.size(), old) == 0))
+                    ++kept;
+                for (size_t k = kept + 1; k < flushes.size(); ++k)
+                    if (flushes[k].content == use.after) return 0;
+                return 4;
+            });
+            EXPECT_EQ(code, 0);
+            struct stat st;
+            ASSERT_EQ(stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, 0u);
+            EXPECT_EQ(st.st_gid, kind.group);
+            EXPECT_EQ(st.st_mode & 07777, kind.fileMode);
+            EXPECT_EQ(ReadAll(path), kind.readable ? use.after : old);
+        }
+    }
+
+    // A write in place cut short, here with half the new text over the old:
+    // the next read puts the old text back whole.
+    const std::string dir = folder.File("cut"), path = dir + "/IMF.XML";
+    fs::create_directory(dir);
+    WriteAll(path, old);
+    chmod(path.c_str(), 0666);
+    EXPECT_EQ(AsNobody(tmp, 0, [&] {
+                  SetFlushObserver([&](int fd) {
+                      struct stat flushed, target;
+                      if (fstat(fd, &flushed) == 0 && stat(path.c_str(), &target) == 0 && flushed.st_ino == target.st_ino) {
+                          [[maybe_unused]] const bool torn = ftruncate(fd, 5) == 0;
+                          _exit(42);
+                      }
+                  });
+                  WriteFileAtomic(path, "a new text, longer than the old one", FileOwner::Program);
+                  return 0;
+              }),
+              42);
+    EXPECT_EQ(ReadAll(path).size(), 5u);
+    std::string text;
+    EXPECT_EQ(AsNobody(tmp, 0, [&] { return ReadFileText(path, text) == ReadResult::Read && text == old ? 0 : 1; }), 0);
+    EXPECT_EQ(ReadAll(path), old);
 }

@@ -1,4 +1,5 @@
 #include "platform/classes.h"
+#include "platform/files.h"
 #include "platform/sysutils.h"
 #include "support/testenv.h"
 

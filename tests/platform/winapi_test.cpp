@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <cstddef>
@@ -30,13 +31,13 @@ namespace {
 class Mutex : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"XDG_RUNTIME_DIR", "HOME"})
+        for (const char* name : {"XDG_RUNTIME_DIR", "HOME", "TMPDIR"})
             if (const char* old = std::getenv(name)) saved_[name] = old;
         setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
         setenv("HOME", folder.Path().c_str(), 1);  // where locks go without a private runtime folder
     }
     void TearDown() override {
-        for (const char* name : {"XDG_RUNTIME_DIR", "HOME"}) {
+        for (const char* name : {"XDG_RUNTIME_DIR", "HOME", "TMPDIR"}) {
             if (saved_.count(name)) setenv(name, saved_[name].c_str(), 1);
             else unsetenv(name);
         }
@@ -87,8 +88,9 @@ TEST_F(Mutex, OneHolderAtATimeAndTheNameIsFreeAgainWhenItIsClosed) {
 }
 
 TEST_F(Mutex, HoldsWhateverStateTheRuntimeFolderIsInAndEachSessionHasItsOwn) {
-    // A runtime folder that is a file, is missing, or has a folder where an
-    // older lock file went changes nothing.
+    // A runtime folder that is a file, is missing (and comes to be while the
+    // name is held), or has a folder where an older lock file went changes
+    // nothing.
     std::filesystem::create_directory(folder.File("mutex-Name.lock"));
     WriteAll(folder.File("file"), "x");
     for (const std::string& runtime : {folder.Path(), folder.File("file"), folder.File("missing")}) {
@@ -96,6 +98,10 @@ TEST_F(Mutex, HoldsWhateverStateTheRuntimeFolderIsInAndEachSessionHasItsOwn) {
         HANDLE first = CreateMutexA(nullptr, false, "Name");
         ASSERT_NE(first, nullptr) << runtime;
         EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << runtime;
+        if (runtime == folder.File("missing")) {
+            std::filesystem::create_directory(runtime);
+            std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        }
         HANDLE second = CreateMutexA(nullptr, false, "Name");
         EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << runtime;
         CloseHandle(second);
@@ -114,6 +120,56 @@ TEST_F(Mutex, HoldsWhateverStateTheRuntimeFolderIsInAndEachSessionHasItsOwn) {
     CloseHandle(again);
     CloseHandle(there);
     CloseHandle(here);
+
+    // No runtime folder and no home: the name is locked in a folder of ours
+    // in the temporary folder. A leftover of ours with a loose mode is
+    // tightened; anything else there fails closed, and says why.
+    unsetenv("HOME");
+    setenv("XDG_RUNTIME_DIR", folder.File("none").c_str(), 1);
+    setenv("TMPDIR", folder.Path().c_str(), 1);
+    const std::string own = folder.File("tallyvane-" + std::to_string(geteuid()));
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        DWORD error;
+    } planted[] = {
+        {"our folder, open to all", [&] { std::filesystem::create_directory(own), chmod(own.c_str(), 0755); },
+         ERROR_SUCCESS},
+        {"a file", [&] { WriteAll(own, "x"); }, ERROR_ACCESS_DENIED},
+        {"a link to a folder of ours",
+         [&] {
+             std::filesystem::create_directory(folder.File("mine"));
+             chmod(folder.File("mine").c_str(), 0700);
+             std::filesystem::create_directory_symlink(folder.File("mine"), own);
+         },
+         ERROR_ACCESS_DENIED},
+        {"another user's folder",
+         [&] {
+             std::filesystem::create_directory(own);
+             chmod(own.c_str(), 0700);
+             ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
+         },
+         ERROR_ACCESS_DENIED},
+    };
+    for (const auto& plant : planted) {
+        SCOPED_TRACE(plant.what);
+        if (plant.what == std::string("another user's folder") && geteuid() != 0) continue;  // needs root
+        std::filesystem::remove_all(own);
+        plant.plant();
+        HANDLE handle = CreateMutexA(nullptr, false, "Name");
+        EXPECT_EQ(GetLastError(), plant.error);
+        if (plant.error == ERROR_SUCCESS) {
+            EXPECT_EQ(std::filesystem::status(own).permissions() & std::filesystem::perms::all,
+                      std::filesystem::perms::owner_all);
+        } else {
+            EXPECT_NE(MutexFailureReason().find(own), std::string::npos) << MutexFailureReason();
+            HANDLE again = CreateMutexA(nullptr, false, "Name");
+            EXPECT_EQ(GetLastError(), plant.error);  // and still not the only copy
+            CloseHandle(again);
+        }
+        CloseHandle(handle);
+    }
+    std::filesystem::remove_all(own);
 }
 
 TEST_F(Mutex, OnlyAProcessOfThisUserCountsAndOneSessionIsOneNameHoweverSpelt) {

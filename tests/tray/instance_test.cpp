@@ -93,15 +93,20 @@ TEST_F(Instances, ASecondCopyEndsAtOnceQuietlyAndAThirdRunsAfterTheFirst) {
 }
 
 TEST_F(Instances, TwentyCopiesStartedAtOnceLeaveOneWhateverTheRuntimeFolderHolds) {
-    // A folder where a lock file used to go, then a runtime folder that is a file.
+    // A folder where a lock file used to go, then a runtime folder that is a
+    // file, then one that comes to be after the first copy has started.
     fs::create_directory(runtime + "/mutex-Pocketvane.lock");
-    for (int round = 0; round < 2; ++round) {
-        if (round == 1) {
-            fs::remove_all(runtime);
-            WriteAll(runtime, "not a folder");
-        }
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) fs::remove_all(runtime);
+        if (round == 1) WriteAll(runtime, "not a folder");
         std::vector<pid_t> alive;
-        for (int i = 0; i < 20; ++i) alive.push_back(Run());
+        if (round == 2) {
+            alive.push_back(Run());
+            ASSERT_TRUE(WaitFor([&] { return LockHeld(); }));
+            fs::create_directory(runtime);
+            fs::permissions(runtime, fs::perms::owner_all);
+        }
+        while (alive.size() < 20) alive.push_back(Run());
         int quiet = 0;  // copies that ended at once, as a second copy does
         WaitFor([&] {
             for (auto it = alive.begin(); it != alive.end();) {
