@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -477,6 +478,7 @@ void TCheckControl::SetChecked(bool checked) { static_cast<QAbstractButton*>(Han
 void TCheckControl::SetCaption(const std::string& caption) {
     caption_ = caption;
     static_cast<QAbstractButton*>(Handle())->setText(QtCaption(caption));
+    static_cast<QAbstractButton*>(Handle())->setShortcut(QKeySequence());  // Alt letters: the forms' key routing
     GrowToText(Handle());
 }
 
@@ -537,6 +539,7 @@ void TButton::ActionChanged() {
 void TButton::SetCaption(const std::string& caption) {
     caption_ = caption;
     static_cast<QPushButton*>(Handle())->setText(QtCaption(caption));
+    static_cast<QPushButton*>(Handle())->setShortcut(QKeySequence());  // Alt letters: the forms' key routing
     Grow();
 }
 
@@ -582,6 +585,7 @@ TSpeedButton::TSpeedButton(TComponent* owner, TWinControl* parent, const std::st
 void TSpeedButton::SetCaption(const std::string& caption) {
     auto* b = static_cast<QToolButton*>(Handle());
     b->setText(QtCaption(caption));
+    b->setShortcut(QKeySequence());  // Alt letters: the forms' key routing
     int need = TextWidthNeeded(b, b->text(), b->icon().isNull() ? 0 : b->iconSize().width());
     if (need > b->width()) b->resize(need, b->height());
 }

@@ -9,14 +9,17 @@
 #include "windows/rateswin.h"
 #include "windows/worldwin.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include <functional>
@@ -75,6 +78,7 @@ TEST_F(MainKeys, EditAndWindowCommandsAreEnabledOnlyWithATarget) {
     // `leaveEdit` closes Edit, by a key or by choosing one of its commands.
     auto menus = [&](bool expected, const std::function<void()>& leaveEdit) {
         auto enabled = [&](TMenuItem* menu, int index) { return menu->Items(index)->QtAction()->isEnabled(); };
+        QWidget* focus = QApplication::focusWidget();
         Script s;
         s.Then("open Edit", [&] { ClickMenuBar(MainForm->Edit1); })
             .When("Edit shown", [&] { return MainForm->Edit1->QtMenu()->isVisible(); },
@@ -89,7 +93,9 @@ TEST_F(MainKeys, EditAndWindowCommandsAreEnabledOnlyWithATarget) {
                       for (int i = 0; i < 4; ++i) EXPECT_EQ(enabled(MainForm->Window1, i), expected) << i;
                       x().Key("Escape");
                   })
-            .When("Window closed", [&] { return !MainForm->Window1->QtMenu()->isVisible(); });
+            .When("Window closed", [&] { return !MainForm->Window1->QtMenu()->isVisible(); })
+            // Escape gave the keys back to where they were, not to the menu bar.
+            .When("the keys back", [&] { return QApplication::focusWidget() == focus; });
         return s.Run() ? std::string() : s.Failed();
     };
     // Nothing to cut, copy or paste into, no child to arrange.
@@ -184,4 +190,112 @@ TEST_F(MainKeys, TabReachesEveryButtonInItsRowsOrderAndTheCheckedRadioButton) {
     ASSERT_TRUE(s.Run()) << s.Failed();
     ASSERT_NE(radio, nullptr);
     EXPECT_TRUE(static_cast<QRadioButton*>(radio)->isChecked()) << static_cast<QRadioButton*>(radio)->text().toStdString();
+}
+
+TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndNeverReachTheToolbar) {
+    StartProgram();
+    QApplication::clipboard()->setText("7");
+    // Every button on screen reports its presses, the toolbar's too.
+    std::vector<QWidget*> pressed;
+    std::set<QObject*> watched;
+    auto watch = [&](QWidget* window) {
+        for (QAbstractButton* b : window->window()->findChildren<QAbstractButton*>())
+            if (watched.insert(b).second) QObject::connect(b, &QAbstractButton::pressed, b, [&, b] { pressed.push_back(b); });
+    };
+    auto h = [](TControl* c) { return c->Handle(); };
+    TWorldForm* world = OpenWorldWithTheCursorInItsAmount();
+    ASSERT_NE(world, nullptr);
+    TPreferredForm* preferred = nullptr;
+    TRatesForm* rates = nullptr;
+    auto docked = [&](bool yes) { return (world->FormStyle() == fsMDIChild) == yes && Active(world->Handle()); };
+    auto chooseRow = [&](int row) {
+        auto* tree = static_cast<QTreeView*>(rates->ListView1->Handle());
+        x().Click(x().RootPos(tree->viewport(), tree->visualRect(tree->model()->index(row, 0)).center()));
+    };
+    auto modal = [&](TForm* f, bool up) { return f->Visible() == up && (!up || Active(f->Handle())); };
+    // A key, and what answers it: one button pressed (and then `done`), a
+    // menu of the menu bar opened, or neither (a toolbar's letter); `next`
+    // goes on to the next window.
+    struct Row {
+        const char* key;
+        std::function<QWidget*()> button;
+        TMenuItem* menu;
+        std::function<bool()> done;
+        std::function<void()> next;
+    };
+    const Row rows[] = {
+        {"alt+c", [&] { return h(world->BitBtn1); }, nullptr, {}, {}},
+        {"alt+p", [&] { return h(world->BitBtn2); }, nullptr, {}, {}},  // the toolbar's "&Preferred"
+        {"alt+s", [&] { return h(world->SwitchButton); }, nullptr, {}, {}},  // "&Settings"
+        {"alt+l", [&] { return h(world->ClearButton); }, nullptr, {}, {}},
+        {"alt+o", [&] { return h(world->BitBtn3); }, nullptr, {}, {}},  // "Cr&oss Rates"
+        {"alt+a", {}, nullptr, {}, {}},  // "C&alculator"; the window's "P&aste" is disabled
+        {"alt+w", {}, MainForm->Window1, {}, {}},                          // "&World"
+        {"alt+e", {}, MainForm->Edit1, {}, {}},
+        {"alt+f", {}, MainForm->File1, {}, {}},
+        {"alt+h", {}, MainForm->Help1, {}, {}},
+        {"alt+r", {}, nullptr, {}, {}},
+        {"alt+u", {}, nullptr, {}, {}},
+        {"alt+d", [&] { return h(world->UndockButton); }, nullptr, [&] { return docked(false); }, {}},
+        {"alt+s", [&] { return h(world->SwitchButton); }, nullptr, {}, {}},  // undocked
+        {"alt+d", [&] { return h(world->UndockButton); }, nullptr, [&] { return docked(true); },
+         [&] { x().Key("ctrl+p"); }},
+        {"alt+p", [&] { return h((preferred = Shown<TPreferredForm>())->BitBtn2); }, nullptr, {}, {}},
+        {"alt+c", [&] { return h(preferred->BitBtn1); }, nullptr, {}, {}},
+        {"alt+o", [&] { return h(preferred->BitBtn3); }, nullptr, {}, {}},
+        {"alt+a", [&] { return h(preferred->BitBtn4); }, nullptr, {}, {}},
+        {"alt+l", [&] { return h(preferred->ClearButton); }, nullptr, {}, {}},
+        {"alt+s", {}, nullptr, {}, {}},
+        {"alt+w", {}, MainForm->Window1, {}, [&] { x().Key("ctrl+r"); }},
+        {"alt+a", [&] { return h((rates = MainForm->RatesWindow)->AddButton); }, nullptr,
+         [&] { return modal(EditCurrencyForm, true); }, {}},
+        {"alt+c", [&] { return h(EditCurrencyForm->CancelButton); }, nullptr, [&] { return modal(EditCurrencyForm, false); }, {}},
+        {"alt+o", [&] { return h(rates->ExcelButton); }, nullptr, [&] { return modal(ExportForm, true); }, {}},
+        {"alt+c", [&] { return h(ExportForm->Button2); }, nullptr, [&] { return modal(ExportForm, false); },
+         [&] { chooseRow(2); }},
+        {"alt+e", [&] { return h(rates->EditButton); }, nullptr, [&] { return QApplication::activeModalWidget(); }, {}},
+        {"Escape", {}, nullptr, {}, [&] { chooseRow(1); }},
+        {"alt+d", [&] { return h(rates->DeleteButton); }, nullptr, {}, {}},
+        {"alt+r", {}, nullptr, {}, {}},
+    };
+    Script s;
+    QWidget* focus = nullptr;
+    QString text;  // of the field that has the cursor
+    for (const Row& row : rows) {
+        const Row* r = &row;
+        const std::string what = std::string(r->key) + " (row " + std::to_string(r - rows) + ")";
+        s.Then(what, [&, r] {
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (w->isVisible()) watch(w);
+             pressed.clear();
+             focus = QApplication::focusWidget();
+             text = focus && qobject_cast<QLineEdit*>(focus) ? qobject_cast<QLineEdit*>(focus)->text() : QString();
+             x().Key(r->key);
+         })
+            .When(what + " answered",
+                  [&, r] {
+                      if (r->menu) return pressed.empty() && r->menu->QtMenu()->isVisible();
+                      if (r->button) return pressed == std::vector<QWidget*>{r->button()} && (!r->done || r->done());
+                      return true;
+                  },
+                  [&, r, what] {
+                      if (!r->button && !r->menu && std::string(r->key).rfind("alt", 0) == 0) {
+                          EXPECT_TRUE(pressed.empty()) << what << " pressed " << pressed[0]->metaObject()->className();
+                          EXPECT_EQ(QApplication::focusWidget(), focus) << what;
+                          if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+                              EXPECT_EQ(field->text(), text) << what;
+                          }
+                          EXPECT_FALSE(QApplication::activePopupWidget()) << what;
+                      }
+                      if (r->menu) x().Key("Escape");
+                  });
+        if (r->menu)
+            s.When(what + " menu closed", [r] { return !r->menu->QtMenu()->isVisible(); },
+                   [] { x().Key("Escape"); });  // out of the menu bar, back to the field
+        if (r->next) s.Then(what + " next window", r->next).When("its keys", [] { return QApplication::focusWidget(); });
+    }
+    ASSERT_TRUE(s.Run(60000)) << s.Failed() << " pressed " << pressed.size();
+    EXPECT_TRUE(launches.Files().empty());
+    EXPECT_EQ(MainForm->SettingsWindow, nullptr);
+    EXPECT_EQ(MainForm->OpenWindows.size(), 2u);  // no window more from the toolbar
 }
