@@ -43,6 +43,15 @@ std::set<const TForm*>& LiveForms() {
     return forms;
 }
 void InstallKeyRouter();
+
+// A window the user asks for while a stay-on-top form shows comes up above
+// it, as a window that form owns (the window manager keeps an owned window
+// in its owner's layer); null when no such form shows.
+QWidget* StayOnTopWindow() {
+    for (const TForm* form : LiveForms())
+        if (form->FormStyle() == fsStayOnTop && form->Handle()->window()->isVisible()) return form->Handle()->window();
+    return nullptr;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- toolkit widgets
@@ -799,6 +808,8 @@ void TForm::SetVisible(bool visible) {
             if (frame->isWindow() && !modal_ && mainForm && mainForm != this && style_ != fsStayOnTop &&
                 mainForm->Handle()->window()->isVisible())
                 SetOwner(frame, mainForm->Handle()->window());
+            else if (frame->isWindow() && !modal_ && style_ != fsStayOnTop && StayOnTopWindow())
+                SetOwner(frame, StayOnTopWindow());
             if (!quiet.isEmpty()) impl_->activateChildPending = true;
             // A window that starts minimised stays so.
             if (!minimised) {

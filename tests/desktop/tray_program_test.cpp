@@ -199,11 +199,15 @@ TEST_F(TrayProgram, ExitEndsTheProgramWhateverItShowsAndFreesTheLock) {
     }
 }
 
-TEST_F(TrayProgram, TheAboutBoxOpensWithItsOkFocused) {
+TEST_F(TrayProgram, TheAboutBoxOpensWithItsOkFocusedAboveTheConverter) {
     ASSERT_TRUE(Start());
+    Choose(6);  // "&Show": the converter, which stays on top
+    ASSERT_TRUE(WaitUntil([&] { return Window(IsConverter) != 0; }));
     Choose(1);
     auto about = [&] { return Window([](const std::string& t) { return t == "About"; }); };
     ASSERT_TRUE(WaitUntil([&] { return about() != 0 && x().ActiveWindow() == about(); }));
+    EXPECT_TRUE(WaitUntil([&] { return x().StackPosition(about()) > x().StackPosition(Window(IsConverter)); }))
+        << "the About box is under the converter";
     x().Key("Return");
     EXPECT_TRUE(WaitUntil([&] { return about() == 0; })) << "Enter did not press OK";
     ChooseExit();
