@@ -253,10 +253,10 @@ TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndN
         {"alt+o", [&] { return h(rates->ExcelButton); }, nullptr, [&] { return modal(ExportForm, true); }, {}},
         {"alt+c", [&] { return h(ExportForm->Button2); }, nullptr, [&] { return modal(ExportForm, false); },
          [&] { chooseRow(2); }},
-        {"alt+e", [&] { return h(rates->EditButton); }, nullptr, [&] { return QApplication::activeModalWidget(); }, {}},
-        {"Escape", {}, nullptr, {}, [&] { chooseRow(1); }},
         {"alt+d", [&] { return h(rates->DeleteButton); }, nullptr, {}, {}},
-        {"alt+r", {}, nullptr, {}, {}},
+        {"alt+r", {}, nullptr, {}, [&] { chooseRow(1); }},
+        {"alt+e", [&] { return h(rates->EditButton); }, nullptr, [&] { return modal(EditCurrencyForm, true); }, {}},
+        {"alt+c", [&] { return h(EditCurrencyForm->CancelButton); }, nullptr, [&] { return modal(EditCurrencyForm, false); }, {}},
     };
     Script s;
     QWidget* focus = nullptr;
@@ -292,10 +292,17 @@ TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndN
         if (r->menu)
             s.When(what + " menu closed", [r] { return !r->menu->QtMenu()->isVisible(); },
                    [] { x().Key("Escape"); });  // out of the menu bar, back to the field
-        if (r->next) s.Then(what + " next window", r->next).When("its keys", [] { return QApplication::focusWidget(); });
+        // On when the new window, or the row chosen, has the keys.
+        if (r->next)
+            s.Then(what + " next", r->next).When(what + " next has the keys", [&] {
+                TForm* child = MainForm->ActiveMDIChild();
+                return child && child->Handle()->isAncestorOf(QApplication::focusWidget()) &&
+                       (child != rates || rates->DeleteButton->Enabled());
+            });
     }
     ASSERT_TRUE(s.Run(60000)) << s.Failed() << " pressed " << pressed.size();
     EXPECT_TRUE(launches.Files().empty());
     EXPECT_EQ(MainForm->SettingsWindow, nullptr);
-    EXPECT_EQ(MainForm->OpenWindows.size(), 2u);  // no window more from the toolbar
+    // No window more or less from the toolbar: World, Preferred and Rates.
+    EXPECT_EQ(MainForm->OpenWindows.size(), 3u);
 }
