@@ -212,7 +212,9 @@ TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndN
         auto* tree = static_cast<QTreeView*>(rates->ListView1->Handle());
         x().Click(x().RootPos(tree->viewport(), tree->visualRect(tree->model()->index(row, 0)).center()));
     };
-    auto modal = [&](TForm* f, bool up) { return f->Visible() == up && (!up || Active(f->Handle())); };
+    // A dialog up and active, or gone with its ShowModal returned (the
+    // command that opened it is over).
+    auto modal = [&](TForm* f, bool up) { return up ? f->Visible() && Active(f->Handle()) : !f->Visible() && !f->Modal(); };
     // A key, and what answers it: one button pressed (and then `done`), a
     // menu of the menu bar opened, or neither (a toolbar's letter); `next`
     // goes on to the next window.
@@ -291,7 +293,8 @@ TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndN
                   });
         if (r->menu)
             s.When(what + " menu closed", [r] { return !r->menu->QtMenu()->isVisible(); },
-                   [] { x().Key("Escape"); });  // out of the menu bar, back to the field
+                   [] { x().Key("Escape"); })  // out of the menu bar
+                .When(what + " keys back", [&] { return QApplication::focusWidget() == focus; });
         // On when the new window, or the row chosen, has the keys.
         if (r->next)
             s.Then(what + " next", r->next).When(what + " next has the keys", [&] {
@@ -300,7 +303,12 @@ TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndN
                        (child != rates || rates->DeleteButton->Enabled());
             });
     }
-    ASSERT_TRUE(s.Run(60000)) << s.Failed() << " pressed " << pressed.size();
+    auto seen = [&] {
+        std::string names;
+        for (QWidget* w : pressed) names += " \"" + static_cast<QAbstractButton*>(w)->text().toStdString() + "\"";
+        return names + (QApplication::activeModalWidget() ? ", a modal window up" : "");
+    };
+    ASSERT_TRUE(s.Run(60000)) << s.Failed() << ", pressed:" << seen();
     EXPECT_TRUE(launches.Files().empty());
     EXPECT_EQ(MainForm->SettingsWindow, nullptr);
     // No window more or less from the toolbar: World, Preferred and Rates.
