@@ -217,7 +217,7 @@ TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndN
     auto modal = [&](TForm* f, bool up) { return up ? f->Visible() && Active(f->Handle()) : !f->Visible() && !f->Modal(); };
     // A key, and what answers it: one button pressed (and then `done`), a
     // menu of the menu bar opened, or neither (a toolbar's letter); `next`
-    // goes on to the next window.
+    // moves on: a new window, or a row of the rates list chosen.
     struct Row {
         const char* key;
         std::function<QWidget*()> button;
@@ -281,7 +281,7 @@ TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndN
                       return true;
                   },
                   [&, r, what] {
-                      if (!r->button && !r->menu && std::string(r->key).rfind("alt", 0) == 0) {
+                      if (!r->button && !r->menu) {
                           EXPECT_TRUE(pressed.empty()) << what << " pressed " << pressed[0]->metaObject()->className();
                           EXPECT_EQ(QApplication::focusWidget(), focus) << what;
                           if (auto* field = qobject_cast<QLineEdit*>(focus)) {
