@@ -214,7 +214,12 @@ TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndN
     };
     // A dialog up and active, or gone with its ShowModal returned (the
     // command that opened it is over).
-    auto modal = [&](TForm* f, bool up) { return up ? f->Visible() && Active(f->Handle()) : !f->Visible() && !f->Modal(); };
+    std::string dialog;  // as last seen, for a failure
+    auto modal = [&](TForm* f, bool up) {
+        dialog = std::string(f->Visible() ? "shown" : "hidden") + (f->Modal() ? " modal" : "") +
+                 (Active(f->Handle()) ? " active" : "");
+        return up ? f->Visible() && Active(f->Handle()) : !f->Visible() && !f->Modal();
+    };
     // A key, and what answers it: one button pressed (and then `done`), a
     // menu of the menu bar opened, or neither (a toolbar's letter); `next`
     // moves on: a new window, or a row of the rates list chosen.
@@ -306,7 +311,7 @@ TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndN
     auto seen = [&] {
         std::string names;
         for (QWidget* w : pressed) names += " \"" + static_cast<QAbstractButton*>(w)->text().toStdString() + "\"";
-        return names + (QApplication::activeModalWidget() ? ", a modal window up" : "");
+        return names + ", the dialog " + dialog;
     };
     ASSERT_TRUE(s.Run(60000)) << s.Failed() << ", pressed:" << seen();
     EXPECT_TRUE(launches.Files().empty());
