@@ -4,9 +4,7 @@
 #include "platform/qtbridge.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QKeySequence>
-#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,30 +13,6 @@ namespace {
 std::vector<TAction*>& LiveActions() {
     static std::vector<TAction*> actions;
     return actions;
-}
-
-// Key presses reach the actions before the focused control.
-class ShortCutFilter : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        // The override only asks whether the key is wanted; the press runs it.
-        const bool run = event->type() == QEvent::KeyPress;
-        if (!ActionShortCut(widget, key->key(), static_cast<int>(key->modifiers()), run)) return false;
-        event->accept();
-        return true;
-    }
-};
-
-void InstallShortCutFilter() {
-    static QPointer<QObject> filter;
-    if (filter || !QCoreApplication::instance()) return;
-    filter = new ShortCutFilter;
-    filter->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(filter);
 }
 
 // The form a key went to: the one whose window holds the receiver, or null
@@ -92,7 +66,6 @@ TAction::TAction(TActionList* list, const std::string& caption, const std::strin
                  const std::string& hint)
     : TComponent(list), list_(list), caption_(caption), hint_(hint), shortCut_(shortCut), imageIndex_(imageIndex) {
     LiveActions().push_back(this);
-    InstallShortCutFilter();
 }
 
 TAction::~TAction() {

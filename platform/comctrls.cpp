@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
 #include <QHeaderView>
@@ -149,6 +150,9 @@ void TToolButton::Refresh() {
     auto* b = static_cast<QToolButton*>(Handle());
     QString text = QtCaption(caption_);
     b->setText(text);
+    // The caption keeps its underline, but a tool bar takes no Alt letter:
+    // those belong to the window being worked in and the menu bar.
+    b->setShortcut(QKeySequence());
     TImageList* images = bar_->Images();
     b->setIcon(images && imageIndex_ >= 0 ? ImageListIcon(images, imageIndex_) : QIcon());
     if (images) {

@@ -160,7 +160,9 @@ bool TDdeClientConv::OpenLink() {
         std::string program, parameters;
         SplitCommandLine(ServiceApplication, program, parameters);
         if (program.empty()) return false;
-        if (ShellExecuteA(nullptr, "open", program.c_str(), parameters.c_str(), nullptr, SW_SHOWMINNOACTIVE) <= 32)
+        // No message when the start fails: the caller finds the link closed.
+        if (ShellExecuteQuietly(nullptr, "open", program.c_str(), parameters.c_str(), nullptr,
+                                SW_SHOWMINNOACTIVE) <= 32)
             return false;
         if (!tryConnect()) return false;
     }

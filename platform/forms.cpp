@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 
+#include "platform/actnlist.h"
 #include "platform/comctrls.h"
 #include "platform/dialogs.h"
 #include "platform/guidialogs.h"
@@ -9,12 +10,14 @@
 #include "platform/waits.h"
 #include "platform/x11windows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFont>
 #include <QIcon>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
@@ -42,6 +45,16 @@ namespace {
 std::set<const TForm*>& LiveForms() {
     static std::set<const TForm*> forms;
     return forms;
+}
+void InstallKeyRouter();
+
+// A window the user asks for while a stay-on-top form shows comes up above
+// it, as a window that form owns (the window manager keeps an owned window
+// in its owner's layer); null when no such form shows.
+QWidget* StayOnTopWindow() {
+    for (const TForm* form : LiveForms())
+        if (form->FormStyle() == fsStayOnTop && form->Handle()->window()->isVisible()) return form->Handle()->window();
+    return nullptr;
 }
 }  // namespace
 
@@ -198,6 +211,7 @@ TForm::TForm(TComponent* owner, TFormStyle style)
     impl_->content = TControl::Handle();
     impl_->main = dynamic_cast<MainFrameWidget*>(TControl::Handle());
     LiveForms().insert(this);
+    InstallKeyRouter();
     QWidget* w = impl_->content;
     w->hide();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -842,6 +856,8 @@ void TForm::SetVisible(bool visible) {
             if (frame->isWindow() && !modal_ && mainForm && mainForm != this && style_ != fsStayOnTop &&
                 mainForm->Handle()->window()->isVisible())
                 SetOwner(frame, mainForm->Handle()->window());
+            else if (frame->isWindow() && !modal_ && style_ != fsStayOnTop && StayOnTopWindow())
+                SetOwner(frame, StayOnTopWindow());
             if (!quiet.isEmpty()) impl_->activateChildPending = true;
             // A window that starts minimised stays so.
             if (!minimised) {
@@ -1082,6 +1098,119 @@ bool TForm::HandleKey(int qtKey, int modifiers) {
     return false;
 }
 
+// ---------------------------------------------------------------- key routing
+
+namespace {
+// The form a widget belongs to: the nearest one around it in its window.
+TForm* NearestForm(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (auto* form = dynamic_cast<TForm*>(ControlOf(w))) return form;
+        if (w->isWindow()) return nullptr;
+    }
+    return nullptr;
+}
+
+bool InToolBar(QWidget* w) {
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<QToolBar*>(w)) return true;
+    return false;
+}
+
+// An Alt letter is for the window being worked in: the form holding the
+// focus, or the active child of an MDI frame. A button of that form whose
+// caption has the letter is pressed at once (several with it: the focus
+// moves on to the next). Otherwise the key goes on to the menu bar, whose
+// own letters the toolkit handles; a tool bar never takes one (its buttons,
+// like every button of ours, hold no letter with the toolkit), and a letter
+// the menu bar does not take either is dropped. True when the key is taken;
+// with `run` it acts.
+std::vector<QAbstractButton*> LetterButtons(QWidget* receiver, int qtKey, int qtModifiers, bool& routed) {
+    routed = false;
+    if ((qtModifiers & ~Qt::KeypadModifier) != Qt::AltModifier) return {};
+    if (QApplication::activePopupWidget()) return {};  // a menu has the keys
+    QWidget* focus = QApplication::focusWidget();
+    TForm* form = NearestForm(focus && focus->window() == receiver->window() ? focus : receiver);
+    if (!form) return {};  // a message box, a file dialog: the toolkit's own letters
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != receiver->window()) return {};
+    if (TForm* child = form->ActiveMDIChild()) form = child;
+    routed = true;
+    const QKeySequence letter(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(qtKey)));
+    std::vector<QAbstractButton*> buttons;
+    for (QAbstractButton* b : form->Handle()->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == letter && !InToolBar(b) &&
+            NearestForm(b) == form)
+            buttons.push_back(b);
+    }
+    return buttons;
+}
+
+bool MnemonicKey(QWidget* receiver, int qtKey, int qtModifiers, bool run) {
+    bool routed = false;
+    const std::vector<QAbstractButton*> buttons = LetterButtons(receiver, qtKey, qtModifiers, routed);
+    if (!routed) return false;
+    // A letter nothing took is no text: a field would otherwise type it.
+    if (buttons.empty()) return run && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_Z;
+    if (!run) return true;
+    if (buttons.size() == 1) {
+        buttons[0]->click();
+        return true;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    auto at = std::find(buttons.begin(), buttons.end(), focus);
+    QAbstractButton* next = at == buttons.end() || at + 1 == buttons.end() ? buttons.front() : *(at + 1);
+    next->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+bool asking = false;  // a control is being asked whether it wants a key
+
+// True when the control wants the key itself (a hot-key field takes Alt letters too).
+bool ControlTakes(QWidget* w, const QKeyEvent* key) {
+    QKeyEvent ask(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text());
+    ask.ignore();
+    asking = true;
+    QCoreApplication::sendEvent(w, &ask);
+    asking = false;
+    return ask.isAccepted();
+}
+
+// Key presses reach the actions first, then the Alt letters of the window,
+// before the focused control.
+class KeyRouter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (asking || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The override only asks whether the key is wanted; the press runs it.
+        const bool run = event->type() == QEvent::KeyPress;
+        const int modifiers = static_cast<int>(key->modifiers());
+        if (!ActionShortCut(widget, key->key(), modifiers, run)) {
+            const bool alt = (modifiers & ~Qt::KeypadModifier) == Qt::AltModifier;
+            if (!alt || ControlTakes(widget, key) || !MnemonicKey(widget, key->key(), modifiers, run)) return false;
+        }
+        event->accept();
+        return true;
+    }
+};
+
+void InstallKeyRouter() {
+    static QPointer<QObject> router;
+    if (router || !QCoreApplication::instance()) return;
+    router = new KeyRouter;
+    router->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(router);
+}
+}  // namespace
+
+QAbstractButton* LetterButton(QWidget* receiver, const QKeyEvent* key) {
+    bool routed = false;
+    const auto buttons = LetterButtons(receiver, key->key(), static_cast<int>(key->modifiers()), routed);
+    return buttons.size() == 1 ? buttons.front() : nullptr;
+}
+
 // ---------------------------------------------------------------- MDI frame
 
 std::vector<TForm*> TForm::MDIChildren() const {
@@ -1167,6 +1296,13 @@ void TForm::SetWindowMenu(TMenuItem* item) {
                 if (guard && LiveForms().count(child)) {
                     child->SetWindowState(child->WindowState() == wsMinimized ? wsNormal : child->WindowState());
                     child->SetVisible(true);
+                    // The chosen child becomes the active one, with the keys where it had them.
+                    QMdiSubWindow* sub = child->impl_->sub;
+                    if (sub && sub->mdiArea()) {
+                        QWidget* last = guard->focusWidget();
+                        sub->mdiArea()->setActiveSubWindow(sub);
+                        child->FocusAgain(last);
+                    }
                 }
             });
             impl_->windowListActions << a;

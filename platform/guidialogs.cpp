@@ -11,7 +11,10 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
+
+#include <algorithm>
 
 namespace {
 QString Caption() { return QtText(Application ? Application->Title() : std::string()); }
@@ -21,16 +24,44 @@ QString QtFilter(const std::string& filter) {
     QStringList parts = QtText(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString masks = parts[i + 1];
-        masks.replace(';', ' ');
-        out << QString("%1 (%2)").arg(parts[i], masks);
+        QStringList masks = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        // "*.*" means every file, also one whose name has no dot (most programs here).
+        for (QString& mask : masks)
+            if (mask.trimmed() == "*.*") mask = "*";
+        out << QString("%1 (%2)").arg(parts[i], masks.join(' '));
     }
     return out.join(";;");
 }
 
-// A message box shows its text exactly as given (never as markup), and is
-// wide enough for the window manager to show its whole caption.
+// The text cut, with an ellipsis, to what a box can show within the screen:
+// page text put into a message can be thousands of lines long. Measured at
+// the narrowest width a box wraps its text to, so the box only gets smaller.
+QString FittingText(const QString& text, const QFont& font) {
+    QWidget* active = QApplication::activeWindow();
+    QScreen* screen = active ? active->screen() : QApplication::primaryScreen();
+    if (!screen) return text;
+    const QRect area = screen->availableGeometry();
+    const int wrap = std::min(area.width() / 2, 500) - 150;  // less the icon and the margins
+    const int room = area.height() - 240;  // title bar, margins, buttons
+    const QFontMetrics metrics(font);
+    auto height = [&](const QString& t) {
+        return metrics.boundingRect(QRect(0, 0, wrap, 1 << 24), Qt::TextWordWrap | Qt::TextWrapAnywhere, t).height();
+    };
+    if (room <= 0 || height(text) <= room) return text;
+    const QString ellipsis(QChar(0x2026));
+    qsizetype fits = 0, tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const qsizetype mid = (fits + tooLong) / 2;
+        (height(text.left(mid) + ellipsis) <= room ? fits : tooLong) = mid;
+    }
+    if (fits > 0 && text[fits - 1].isHighSurrogate()) --fits;  // never half a character
+    return text.left(fits) + ellipsis;
+}
+
+// A message box shows its text exactly as given (never as markup), fits the
+// screen, and is wide enough for the window manager to show its whole caption.
 void Prepare(QMessageBox& box) {
+    box.setText(FittingText(box.text(), box.font()));
     PrepareModal(&box);
     box.setTextFormat(Qt::PlainText);
     QFont title = box.font();

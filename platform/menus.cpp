@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -152,6 +154,29 @@ void TMenuItem::Click() {
     }
 }
 
+namespace {
+// Escape in a menu the mouse opened closes it and leaves the keys with the
+// control that had them (the toolkit would hand them to the menu bar, unseen,
+// until a second Escape). A menu opened from the keyboard keeps the menu
+// bar's keyboard mode, where the arrows go on to the next menu.
+class MouseMenuEscape : public QObject {
+public:
+    MouseMenuEscape(QMenu* menu, QMenuBar* bar) : QObject(menu), bar_(bar) { menu->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || !bar_ || bar_->hasFocus()) return false;
+        menu->hide();
+        return true;
+    }
+
+private:
+    QPointer<QMenuBar> bar_;
+};
+}  // namespace
+
 TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(this)), bar_(new QMenuBar()) {}
 
 TMainMenu::~TMainMenu() {
@@ -162,6 +187,7 @@ void TMainMenu::Add(TMenuItem* item) {
     items_->Add(item);
     bar_->addMenu(item->QtMenu());
     item->inMenuBar_ = true;
+    new MouseMenuEscape(item->QtMenu(), bar_);
 }
 
 QMenuBar* TMainMenu::MenuBar() const { return bar_; }

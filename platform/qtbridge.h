@@ -11,7 +11,9 @@
 
 #include <string>
 
+class QAbstractButton;
 class QIcon;
+class QKeyEvent;
 class QPixmap;
 class QWidget;
 
@@ -43,6 +45,10 @@ int TextWidthNeeded(QWidget* w, const QString& text, int iconWidth);
 // shows while the GUI thread is busy. The events served meanwhile are a
 // wait's (waits.h): no input runs.
 void RepaintNow(QWidget* widget);
+
+// The one button an Alt letter would press in the window being worked in
+// (the forms' key routing decides), or null.
+QAbstractButton* LetterButton(QWidget* receiver, const QKeyEvent* key);
 
 // Readies a window that is about to be shown modally: above any window of
 // ours that stays on top (a start-up box is never hidden under the splash),

@@ -1,5 +1,6 @@
 #include "platform/shellapi.h"
 
+#include "platform/dialogs.h"
 #include "platform/sysutils.h"
 
 #include <algorithm>
@@ -173,6 +174,20 @@ ShellLauncher* SetShellLauncher(ShellLauncher* launcher) {
     return previous;
 }
 
-int ShellExecuteA(void*, const char* verb, const char* file, const char* parameters, const char* directory, int) {
+int ShellExecuteA(void* parent, const char* verb, const char* file, const char* parameters, const char* directory,
+                  int showCmd) {
+    const int result = ShellExecuteQuietly(parent, verb, file, parameters, directory, showCmd);
+    // The commands that launch never look at the result: without this a
+    // missing program or opener would fail unseen, every time.
+    const std::string name = Text(file);
+    if (result <= 32 && !name.empty()) {
+        const bool opens = IsAddress(name) || ResolveShellCommand(name, Text(parameters), Text(directory)).opener;
+        ShowMessage((opens ? "Can't open: " : "Can't start: ") + name);
+    }
+    return result;
+}
+
+int ShellExecuteQuietly(void*, const char* verb, const char* file, const char* parameters, const char* directory,
+                        int) {
     return current->Launch(Text(verb), Text(file), Text(parameters), Text(directory));
 }

@@ -25,9 +25,14 @@ constexpr int SHELL_LAUNCHED = 42;
 
 // Verb null, "" or "open" (and "explore" for folders) opens; parameters, when
 // not empty, reach a program as one argument; directory, when it names a
-// folder, is the program's working folder. Failures are not reported.
+// folder, is the program's working folder. A failure is told to the user in
+// a plain message naming the file: "Can't start: calc.exe", or "Can't open: "
+// with the address or document when the opener could not be started.
 int ShellExecuteA(void* parent, const char* verb, const char* file, const char* parameters,
                   const char* directory, int showCmd);
+// The same without the message, for a caller that handles the failure itself.
+int ShellExecuteQuietly(void* parent, const char* verb, const char* file, const char* parameters,
+                        const char* directory, int showCmd);
 
 // What a launch would run, found without starting anything.
 struct ShellCommand {

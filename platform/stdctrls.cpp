@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -477,6 +478,7 @@ void TCheckControl::SetChecked(bool checked) { static_cast<QAbstractButton*>(Han
 void TCheckControl::SetCaption(const std::string& caption) {
     caption_ = caption;
     static_cast<QAbstractButton*>(Handle())->setText(QtCaption(caption));
+    static_cast<QAbstractButton*>(Handle())->setShortcut(QKeySequence());  // Alt letters: the forms' key routing
     GrowToText(Handle());
 }
 
@@ -507,33 +509,8 @@ TRadioButton::TRadioButton(TComponent* owner, TWinControl* parent, const std::st
 
 // ---------------------------------------------------------------- buttons
 
-namespace {
-// A button that takes the shortcut of its underlined letter once it is first
-// shown (it cannot be pressed by it before): a layout of many windows made
-// before the main window shows would otherwise register every button's
-// letter at once, and each MDI child made after them searches them all.
-class LetterButton : public QPushButton {
-public:
-    void TextChanged() {
-        if (!shown_) setShortcut(QKeySequence());
-    }
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::Show && !shown_) {
-            shown_ = true;
-            setShortcut(QKeySequence::mnemonic(text()));
-        }
-        return QPushButton::event(e);
-    }
-
-private:
-    bool shown_ = false;
-};
-}  // namespace
-
 TButton::TButton(TComponent* owner, TWinControl* parent, const std::string& caption)
-    : TWinControl(owner, new LetterButton()) {
+    : TWinControl(owner, new QPushButton()) {
     auto* b = static_cast<QPushButton*>(Handle());
     b->setAutoDefault(false);
     if (parent) SetParent(parent);
@@ -562,7 +539,7 @@ void TButton::ActionChanged() {
 void TButton::SetCaption(const std::string& caption) {
     caption_ = caption;
     static_cast<QPushButton*>(Handle())->setText(QtCaption(caption));
-    static_cast<LetterButton*>(Handle())->TextChanged();
+    static_cast<QPushButton*>(Handle())->setShortcut(QKeySequence());  // Alt letters: the forms' key routing
     Grow();
 }
 
@@ -608,6 +585,7 @@ TSpeedButton::TSpeedButton(TComponent* owner, TWinControl* parent, const std::st
 void TSpeedButton::SetCaption(const std::string& caption) {
     auto* b = static_cast<QToolButton*>(Handle());
     b->setText(QtCaption(caption));
+    b->setShortcut(QKeySequence());  // Alt letters: the forms' key routing
     int need = TextWidthNeeded(b, b->text(), b->icon().isNull() ? 0 : b->iconSize().width());
     if (need > b->width()) b->resize(need, b->height());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/qtbridge.h"
 #include "platform/stdctrls.h"
 
 #include <QAbstractButton>
@@ -63,7 +64,11 @@ bool AsksToStop(QWidget* w, QEvent* e) {
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(e);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) break;
+        if (key->modifiers() & Qt::ControlModifier) break;
+        if (key->modifiers() & Qt::AltModifier) {  // the Cancel button's letter
+            stop = cancel && cancel->Enabled() && cancel->Visible() && LetterButton(w, key) == cancel->Handle();
+            break;
+        }
         if (key->key() == Qt::Key_Escape) stop = cancel && cancel->Enabled() && cancel->Visible();
         else stop = onCancel && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
         break;

@@ -1,10 +1,21 @@
 // Texts as the user reads them: message boxes and labels show exactly what
-// they are given, and a box is wide enough for its whole caption.
+// they are given, a box is wide enough for its whole caption and fits the
+// screen, and a file dialog's "*.*" shows every file.
 #include "desktop/layerfixture.h"
+#include "platform/filedialogs.h"
+#include "platform/sysutils.h"
+#include "support/testenv.h"
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 // The width the text takes when shown as it stands.
@@ -12,8 +23,18 @@ int PlainWidth(QWidget* w, const QString& text) { return QFontMetrics(w->font())
 }  // namespace
 
 TEST_F(DesktopLayer, MessageBoxesShowTagsAsTextAndTheirWholeCaption) {
-    const std::string text = "Can't correctly find date of currencies. (between \"<H3>\" and \"</H3>\")";
-    for (bool typed : {false, true}) {
+    const std::string markup = "Can't correctly find date of currencies. (between \"<H3>\" and \"</H3>\")";
+    // Page text: a notice of one long paragraph, a comment left open over many lines.
+    std::string notice, comment;
+    for (int i = 0; i < 2000; ++i) notice += "Notice " + std::to_string(i) + " of the rates page. ";
+    for (int i = 0; i < 400; ++i) comment += "<!-- version " + std::to_string(i) + "\n";
+    const struct {
+        std::string text;
+        bool typed, cut;
+    } rows[] = {{markup, false, false}, {markup, true, false}, {notice, true, true}, {comment, false, true}};
+    for (const auto& row : rows) {
+        const std::string& text = row.text;
+        const bool typed = row.typed;
         QMessageBox* box = nullptr;
         QLabel* label = nullptr;
         Script s;
@@ -29,6 +50,11 @@ TEST_F(DesktopLayer, MessageBoxesShowTagsAsTextAndTheirWholeCaption) {
                   [&] {
                       label = box->findChild<QLabel*>("qt_msgbox_label");
                       ASSERT_NE(label, nullptr);
+                      const QRect frame = x().FrameRect(x().WindowOf(box));
+                      EXPECT_TRUE(box->screen()->geometry().contains(frame)) << frame.y() << "+" << frame.height();
+                      EXPECT_EQ(label->text().endsWith(QChar(0x2026)), row.cut);
+                      EXPECT_TRUE(label->text().startsWith(QString::fromStdString(text.substr(0, 20))));
+                      if (row.cut) return x().Key("Return");
                       EXPECT_TRUE(label->text().contains("<H3>"));
                       // Read as markup, "<H3>" would vanish and the rest would be a heading.
                       EXPECT_EQ(label->textFormat(), Qt::PlainText);
@@ -40,7 +66,7 @@ TEST_F(DesktopLayer, MessageBoxesShowTagsAsTextAndTheirWholeCaption) {
                       x().Key("Return");
                   })
             .When("the box gone", [&] { return !QApplication::activeModalWidget(); });
-        ASSERT_TRUE(s.Run()) << s.Failed() << (typed ? " (typed box)" : " (plain box)");
+        ASSERT_TRUE(s.Run()) << s.Failed() << (typed ? " (typed box) " : " (plain box) ") << text.size();
     }
     // A narrow text makes a narrow box, still with its caption whole.
     Script n;
@@ -62,4 +88,37 @@ TEST_F(DesktopLayer, LabelsShowTagsAsText) {
     ASSERT_TRUE(ShowAndWait(&form));
     auto* q = static_cast<QLabel*>(label->Handle());
     EXPECT_GE(q->width(), PlainWidth(q, "Rates <b>as of</b> today"));
+}
+
+TEST_F(DesktopLayer, AllFilesShowsFilesWithoutADot) {
+    TempFolder folder;
+    WriteAll(folder.File("calc"), "");
+    WriteAll(folder.File("rates.exe"), "");
+    TOpenDialog dialog(nullptr);
+    dialog.Filter = "Programs|*.exe|All Files|*.*";
+    dialog.InitialDir = folder.Path();
+    for (int index : {2, 1}) {
+        dialog.FilterIndex = index;
+        std::vector<std::string> shown;
+        Script s;
+        s.Then("open the dialog", [&] { dialog.Execute(); })
+            .When("the files listed",
+                  [&] {
+                      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                      auto* list = d ? d->findChild<QListView*>("listView") : nullptr;
+                      if (!list || !Active(d)) return false;
+                      shown.clear();
+                      for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+                          shown.push_back(list->model()->index(r, 0, list->rootIndex()).data().toString().toStdString());
+                      auto has = [&](const char* name) { return std::count(shown.begin(), shown.end(), name) > 0; };
+                      return has("rates.exe") && (index == 1 || has("calc"));
+                  },
+                  [&] { x().Key("Escape"); })
+            .When("closed", [&] { return !QApplication::activeModalWidget(); });
+        ASSERT_TRUE(s.Run()) << s.Failed();
+        std::sort(shown.begin(), shown.end());
+        const std::vector<std::string> expected =
+            index == 2 ? std::vector<std::string>{"calc", "rates.exe"} : std::vector<std::string>{"rates.exe"};
+        EXPECT_EQ(shown, expected);
+    }
 }

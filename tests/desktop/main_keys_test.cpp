@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +28,7 @@
 #include <map>
 #include <thread>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include <functional>
@@ -234,6 +236,7 @@ TEST_F(MainKeys, EditAndWindowCommandsAreEnabledOnlyWithATarget) {
     // `leaveEdit` closes Edit, by a key or by choosing one of its commands.
     auto menus = [&](bool expected, const std::function<void()>& leaveEdit) {
         auto enabled = [&](TMenuItem* menu, int index) { return menu->Items(index)->QtAction()->isEnabled(); };
+        QWidget* focus = QApplication::focusWidget();
         Script s;
         s.Then("open Edit", [&] { ClickMenuBar(MainForm->Edit1); })
             .When("Edit shown", [&] { return MainForm->Edit1->QtMenu()->isVisible(); },
@@ -248,7 +251,9 @@ TEST_F(MainKeys, EditAndWindowCommandsAreEnabledOnlyWithATarget) {
                       for (int i = 0; i < 4; ++i) EXPECT_EQ(enabled(MainForm->Window1, i), expected) << i;
                       x().Key("Escape");
                   })
-            .When("Window closed", [&] { return !MainForm->Window1->QtMenu()->isVisible(); });
+            .When("Window closed", [&] { return !MainForm->Window1->QtMenu()->isVisible(); })
+            // Escape gave the keys back to where they were, not to the menu bar.
+            .When("the keys back", [&] { return QApplication::focusWidget() == focus; });
         return s.Run() ? std::string() : s.Failed();
     };
     // Nothing to cut, copy or paste into, no child to arrange.
@@ -343,4 +348,132 @@ TEST_F(MainKeys, TabReachesEveryButtonInItsRowsOrderAndTheCheckedRadioButton) {
     ASSERT_TRUE(s.Run()) << s.Failed();
     ASSERT_NE(radio, nullptr);
     EXPECT_TRUE(static_cast<QRadioButton*>(radio)->isChecked()) << static_cast<QRadioButton*>(radio)->text().toStdString();
+}
+
+TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndNeverReachTheToolbar) {
+    StartProgram();
+    QApplication::clipboard()->setText("7");
+    // Every button on screen reports its presses, the toolbar's too.
+    std::vector<QWidget*> pressed;
+    std::set<QObject*> watched;
+    auto watch = [&](QWidget* window) {
+        for (QAbstractButton* b : window->window()->findChildren<QAbstractButton*>())
+            if (watched.insert(b).second) QObject::connect(b, &QAbstractButton::pressed, b, [&, b] { pressed.push_back(b); });
+    };
+    auto h = [](TControl* c) { return c->Handle(); };
+    TWorldForm* world = OpenWorldWithTheCursorInItsAmount();
+    ASSERT_NE(world, nullptr);
+    TPreferredForm* preferred = nullptr;
+    TRatesForm* rates = nullptr;
+    auto docked = [&](bool yes) { return (world->FormStyle() == fsMDIChild) == yes && Active(world->Handle()); };
+    auto chooseRow = [&](int row) {
+        auto* tree = static_cast<QTreeView*>(rates->ListView1->Handle());
+        x().Click(x().RootPos(tree->viewport(), tree->visualRect(tree->model()->index(row, 0)).center()));
+    };
+    // A dialog up and active, or gone with its ShowModal returned (the
+    // command that opened it is over).
+    std::string dialog;  // as last seen, for a failure
+    auto modal = [&](TForm* f, bool up) {
+        dialog = std::string(f->Visible() ? "shown" : "hidden") + (f->Modal() ? " modal" : "") +
+                 (Active(f->Handle()) ? " active" : "");
+        return up ? f->Visible() && Active(f->Handle()) : !f->Visible() && !f->Modal();
+    };
+    // A key, and what answers it: one button pressed (and then `done`), a
+    // menu of the menu bar opened, or neither (a toolbar's letter); `next`
+    // moves on: a new window, or a row of the rates list chosen.
+    struct Row {
+        const char* key;
+        std::function<QWidget*()> button;
+        TMenuItem* menu;
+        std::function<bool()> done;
+        std::function<void()> next;
+    };
+    const Row rows[] = {
+        {"alt+c", [&] { return h(world->BitBtn1); }, nullptr, {}, {}},
+        {"alt+p", [&] { return h(world->BitBtn2); }, nullptr, {}, {}},  // the toolbar's "&Preferred"
+        {"alt+s", [&] { return h(world->SwitchButton); }, nullptr, {}, {}},  // "&Settings"
+        {"alt+l", [&] { return h(world->ClearButton); }, nullptr, {}, {}},
+        {"alt+o", [&] { return h(world->BitBtn3); }, nullptr, {}, {}},  // "Cr&oss Rates"
+        {"alt+a", {}, nullptr, {}, {}},  // "C&alculator"; the window's "P&aste" is disabled
+        {"alt+w", {}, MainForm->Window1, {}, {}},                          // "&World"
+        {"alt+e", {}, MainForm->Edit1, {}, {}},
+        {"alt+f", {}, MainForm->File1, {}, {}},
+        {"alt+h", {}, MainForm->Help1, {}, {}},
+        {"alt+r", {}, nullptr, {}, {}},
+        {"alt+u", {}, nullptr, {}, {}},
+        {"alt+d", [&] { return h(world->UndockButton); }, nullptr, [&] { return docked(false); }, {}},
+        {"alt+s", [&] { return h(world->SwitchButton); }, nullptr, {}, {}},  // undocked
+        {"alt+d", [&] { return h(world->UndockButton); }, nullptr, [&] { return docked(true); },
+         [&] { x().Key("ctrl+p"); }},
+        {"alt+p", [&] { return h((preferred = Shown<TPreferredForm>())->BitBtn2); }, nullptr, {}, {}},
+        {"alt+c", [&] { return h(preferred->BitBtn1); }, nullptr, {}, {}},
+        {"alt+o", [&] { return h(preferred->BitBtn3); }, nullptr, {}, {}},
+        {"alt+a", [&] { return h(preferred->BitBtn4); }, nullptr, {}, {}},
+        {"alt+l", [&] { return h(preferred->ClearButton); }, nullptr, {}, {}},
+        {"alt+s", {}, nullptr, {}, {}},
+        {"alt+w", {}, MainForm->Window1, {}, [&] { x().Key("ctrl+r"); }},
+        {"alt+a", [&] { return h((rates = MainForm->RatesWindow)->AddButton); }, nullptr,
+         [&] { return modal(EditCurrencyForm, true); }, {}},
+        {"alt+c", [&] { return h(EditCurrencyForm->CancelButton); }, nullptr, [&] { return modal(EditCurrencyForm, false); }, {}},
+        {"alt+o", [&] { return h(rates->ExcelButton); }, nullptr, [&] { return modal(ExportForm, true); }, {}},
+        {"alt+c", [&] { return h(ExportForm->Button2); }, nullptr, [&] { return modal(ExportForm, false); },
+         [&] { chooseRow(2); }},
+        {"alt+d", [&] { return h(rates->DeleteButton); }, nullptr, {}, {}},
+        {"alt+r", {}, nullptr, {}, [&] { chooseRow(1); }},
+        {"alt+e", [&] { return h(rates->EditButton); }, nullptr, [&] { return modal(EditCurrencyForm, true); }, {}},
+        {"alt+c", [&] { return h(EditCurrencyForm->CancelButton); }, nullptr, [&] { return modal(EditCurrencyForm, false); }, {}},
+    };
+    Script s;
+    QWidget* focus = nullptr;
+    QString text;  // of the field that has the cursor
+    for (const Row& row : rows) {
+        const Row* r = &row;
+        const std::string what = std::string(r->key) + " (row " + std::to_string(r - rows) + ")";
+        s.Then(what, [&, r] {
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (w->isVisible()) watch(w);
+             pressed.clear();
+             focus = QApplication::focusWidget();
+             text = focus && qobject_cast<QLineEdit*>(focus) ? qobject_cast<QLineEdit*>(focus)->text() : QString();
+             x().Key(r->key);
+         })
+            .When(what + " answered",
+                  [&, r] {
+                      if (r->menu) return pressed.empty() && r->menu->QtMenu()->isVisible();
+                      if (r->button) return pressed == std::vector<QWidget*>{r->button()} && (!r->done || r->done());
+                      return true;
+                  },
+                  [&, r, what] {
+                      if (!r->button && !r->menu) {
+                          EXPECT_TRUE(pressed.empty()) << what << " pressed " << pressed[0]->metaObject()->className();
+                          EXPECT_EQ(QApplication::focusWidget(), focus) << what;
+                          if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+                              EXPECT_EQ(field->text(), text) << what;
+                          }
+                          EXPECT_FALSE(QApplication::activePopupWidget()) << what;
+                      }
+                      if (r->menu) x().Key("Escape");
+                  });
+        if (r->menu)
+            s.When(what + " menu closed", [r] { return !r->menu->QtMenu()->isVisible(); },
+                   [] { x().Key("Escape"); })  // out of the menu bar
+                .When(what + " keys back", [&] { return QApplication::focusWidget() == focus; });
+        // On when the new window, or the row chosen, has the keys.
+        if (r->next)
+            s.Then(what + " next", r->next).When(what + " next has the keys", [&] {
+                TForm* child = MainForm->ActiveMDIChild();
+                return child && child->Handle()->isAncestorOf(QApplication::focusWidget()) &&
+                       (child != rates || rates->DeleteButton->Enabled());
+            });
+    }
+    auto seen = [&] {
+        std::string names;
+        for (QWidget* w : pressed) names += " \"" + static_cast<QAbstractButton*>(w)->text().toStdString() + "\"";
+        return names + ", the dialog " + dialog;
+    };
+    ASSERT_TRUE(s.Run(60000)) << s.Failed() << ", pressed:" << seen();
+    EXPECT_TRUE(launches.Files().empty());
+    EXPECT_EQ(MainForm->SettingsWindow, nullptr);
+    // No window more or less from the toolbar: World, Preferred and Rates.
+    EXPECT_EQ(MainForm->OpenWindows.size(), 3u);
 }

@@ -6,7 +6,9 @@
 #include "windows/rateswin.h"
 #include "windows/worldwin.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -95,6 +97,28 @@ TEST_F(ChildWindows, NewChildrenCascadeInsideTheClientAreaAndComeBackWhereTheyWe
         return x().Image(QRect(x().RootPos(frame, bar.topLeft()), bar.size())) ==
                frame->grab(bar).toImage().convertToFormat(QImage::Format_RGB32);
     })) << "the title bar on screen is not what the frame draws";
+
+    // The first child, behind the others, chosen from the Window menu's list
+    // becomes the active one and takes the keys typed next.
+    TWorldForm* first = worlds[0];
+    first->Edit1->SetText("");
+    const std::string kept = world->Edit1->Text();
+    QMenu* menu = MainForm->Window1->QtMenu();
+    Script s;
+    s.Then("open Window", [&] { ClickMenuBar(MainForm->Window1); })
+        .When("its list shown", [&] { return menu->isVisible(); },
+              [&] {
+                  for (QAction* a : menu->actions())
+                      if (a->text().startsWith("&1 ")) x().Click(x().RootPos(menu, menu->actionGeometry(a).center()));
+              })
+        .When("the first child active with the keys", [&] {
+            return !menu->isVisible() && area->activeSubWindow() && area->activeSubWindow()->widget() == first->Handle() &&
+                   QApplication::focusWidget() == first->Edit1->Handle();
+        });
+    ASSERT_TRUE(s.Run()) << s.Failed();
+    x().Type("42");
+    EXPECT_TRUE(WaitUntil([&] { return first->Edit1->Text() == "42"; })) << first->Edit1->Text();
+    EXPECT_EQ(world->Edit1->Text(), kept);
 }
 
 TEST_F(ChildWindows, TheCrossRatesWindowKeepsItsSizeAndALongNameShowsWholeWhenItsListDropsDown) {

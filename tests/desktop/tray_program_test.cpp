@@ -6,6 +6,8 @@
 #include "support/layoutfile.h"
 #include "support/testenv.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
@@ -199,11 +201,32 @@ TEST_F(TrayProgram, ExitEndsTheProgramWhateverItShowsAndFreesTheLock) {
     }
 }
 
-TEST_F(TrayProgram, TheAboutBoxOpensWithItsOkFocused) {
+TEST_F(TrayProgram, TheConvertersLettersPressItsButtonsAtOnceAndTheAboutBoxOpensAboveIt) {
     ASSERT_TRUE(Start());
+    Choose(6);  // "&Show": the converter, which stays on top
+    ASSERT_TRUE(WaitUntil([&] { return Window(IsConverter) != 0 && x().ActiveWindow() == Window(IsConverter); }));
+    // Each letter once, then a copy, with the clipboard as the witness: the
+    // copy shows the first key's work only when both pressed their buttons
+    // at the first press (and the program took the clipboard from us).
+    const struct {
+        const char* key;
+        const char* copy;
+        const char* clipboardBefore;
+        const char* clipboardAfter;
+    } rows[] = {{"alt+p", "alt+c", "42", "42"}, {"alt+l", "alt+c", "-", "0"}, {"alt+a", "alt+o", "17", "17"}};
+    for (const auto& row : rows) {
+        QApplication::clipboard()->setText(row.clipboardBefore);
+        x().Key(row.key);
+        x().Key(row.copy);
+        EXPECT_TRUE(WaitUntil([&] {
+            return !QApplication::clipboard()->ownsClipboard() && QApplication::clipboard()->text() == row.clipboardAfter;
+        })) << row.key << ": " << QApplication::clipboard()->text().toStdString();
+    }
     Choose(1);
     auto about = [&] { return Window([](const std::string& t) { return t == "About"; }); };
     ASSERT_TRUE(WaitUntil([&] { return about() != 0 && x().ActiveWindow() == about(); }));
+    EXPECT_TRUE(WaitUntil([&] { return x().StackPosition(about()) > x().StackPosition(Window(IsConverter)); }))
+        << "the About box is under the converter";
     x().Key("Return");
     EXPECT_TRUE(WaitUntil([&] { return about() == 0; })) << "Enter did not press OK";
     ChooseExit();

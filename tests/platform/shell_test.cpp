@@ -94,11 +94,15 @@ TEST_F(Shell, ProgramsAreFoundBesideTheProgramThenOnPathWithAndWithoutExe) {
     EXPECT_EQ(c.arguments, Args({"-x 1; rm \"$HOME\""}));
     EXPECT_TRUE(ResolveShellCommand("calc.exe", "").arguments.empty());
 
-    // Not found anywhere: a failed launch, and nobody is told.
+    // Not found anywhere, or no opener on PATH: a failed launch, told once
+    // in a plain box; nothing asked for, nothing told; a quiet start tells nothing.
     EXPECT_TRUE(ResolveShellCommand("nosuchprogram.exe", "").Empty());
     EXPECT_LE(ShellExecuteA(nullptr, "open", "nosuchprogram.exe", "", nullptr, SW_SHOWNORMAL), 32);
+    EXPECT_LE(ShellExecuteA(nullptr, "open", "http://fx.example.org/", nullptr, nullptr, SW_SHOWNORMAL), 32);
     EXPECT_LE(ShellExecuteA(nullptr, "open", nullptr, nullptr, nullptr, SW_SHOWNORMAL), 32);
-    EXPECT_TRUE(dialogs.Boxes().empty());
+    EXPECT_LE(ShellExecuteQuietly(nullptr, "open", "nosuchprogram", nullptr, nullptr, SW_SHOWNORMAL), 32);
+    ASSERT_EQ(dialogs.Texts(), Args({"Can't start: nosuchprogram.exe", "Can't open: http://fx.example.org/"}));
+    EXPECT_FALSE(dialogs.Boxes()[0].typed);
 }
 
 TEST_F(Shell, DocumentsAndFoldersGoToTheOpener) {
