@@ -213,3 +213,8 @@ void RunWhenServing(std::function<void()> call) {
     }
     State().held.push_back({nullptr, nullptr, nullptr, false, std::move(call)});
 }
+
+void SyncWithWindowSystem() {
+    WaitScope wait;
+    QGuiApplication::sync();
+}
