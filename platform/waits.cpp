@@ -45,15 +45,16 @@ TForm* FormOf(QWidget* w) {
     return nullptr;
 }
 
-// The user asks the modal window the program waits in to stop: its close
-// box, Escape, or its Cancel button pressed by mouse, key or letter. The
-// window then ends with Cancel once the waiting command is done; nothing of
-// it runs now.
+// The user asks the modal window the program waits in to stop, where that
+// window says it can be stopped: its close box, Escape, or its Cancel button
+// pressed by mouse, key or letter. The window then ends with Cancel once the
+// waiting command is done; nothing of it runs now. Elsewhere these come
+// after the wait like any input.
 bool AsksToStop(QWidget* w, QEvent* e) {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || w->window() != modal) return false;
     TForm* form = FormOf(w);
-    if (!form || !form->Modal()) return false;
+    if (!form || !form->Modal() || !form->Stoppable()) return false;
     TButton* cancel = form->FindButton(true);
     const bool onCancel = cancel && cancel->Enabled() && cancel->Visible() && w == cancel->Handle();
     bool stop = false;

@@ -301,6 +301,22 @@ TEST_F(Gui, ModalFormsCloseByKeyOnlyThroughTheirButtons) {
         EXPECT_EQ(closes, 1);
         EXPECT_EQ(dialogs.ModalForms().size(), 3u);  // every modal form shown is recorded
     }
+    {
+        // Escape given while the program waits in the dialog presses its
+        // Cancel button after the wait, running what the button does.
+        Dialog d(true);
+        int cancels = 0, during = -1;
+        d.cancel->OnClick = [&](TObject*) { ++cancels; };
+        dialogs.QueueModal([&](TForm*) {
+            QTimer::singleShot(0, [&] { QTest::keyClick(d.edit->Handle(), Qt::Key_Escape); });
+            for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+            during = d.ModalResult();
+            for (int i = 0; i < 100 && !cancels; ++i) QApplication::processEvents();
+        });
+        EXPECT_EQ(d.ShowModal(), mrCancel);
+        EXPECT_EQ(during, 0);
+        EXPECT_EQ(cancels, 1);
+    }
 }
 
 TEST_F(Gui, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
