@@ -127,6 +127,9 @@ protected:
         const bool userClose = type == QEvent::Close && e->spontaneous();
         if (!userClose && !IsInput(type)) return false;
         if (type != QEvent::Shortcut && !watched->isWidgetType()) return false;  // reaches its widget next
+        // A close taken here must not count as done: the toolkit would hide
+        // the window itself, past the form.
+        if (userClose) e->ignore();
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && AsksToStop(w, e)) return true;
         State().held.push_back({watched, std::shared_ptr<QEvent>(e->clone()), w ? w->window() : nullptr,
