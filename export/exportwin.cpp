@@ -46,6 +46,7 @@ TExportForm::TExportForm(TComponent* owner) : TForm(owner) {
     Button2->OnClick = [this](TObject* s) { Button2Click(s); };
     // Cancel, Escape and the close box close the dialog only between runs:
     // during a run they stop it, and the dialog closes once it has stopped.
+    SetStoppable(true);
     OnCloseQuery = [this](TObject*, bool& canClose) {
         if (running_) canClose = false;
     };

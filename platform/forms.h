@@ -81,6 +81,11 @@ public:
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int result);
     bool Modal() const { return modal_; }
+    // A modal form whose work the user may stop while the program waits in
+    // it: its close box, Escape and Cancel button then end it with Cancel at
+    // once, for the waiting command to see. Other forms get them after the wait.
+    bool Stoppable() const { return stoppable_; }
+    void SetStoppable(bool stoppable) { stoppable_ = stoppable; }
     // The form's Cancel button (cancel set) or default button, or null.
     TButton* FindButton(bool cancel) const;
     TControl* ActiveControl() const { return activeControl_; }
@@ -170,6 +175,7 @@ private:
     TPosition position_ = poDesigned;
     int modalResult_ = 0;
     bool modal_ = false;
+    bool stoppable_ = false;
     bool releasing_ = false;
     bool placed_ = false;
     bool closing_ = false;

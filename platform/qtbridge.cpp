@@ -130,9 +130,7 @@ void RepaintNow(QWidget* widget) {
     // Drawn means on screen: the drawing may still sit in the connection's
     // buffer, which is only sent when the program next waits for events, and
     // the work that follows (the closing's saves) may take long before that.
-    // (The toolkit serves events meanwhile: a wait like any other.)
-    WaitScope wait;
-    QGuiApplication::sync();
+    SyncWithWindowSystem();
 }
 
 void RefuseMinimise(QWidget* w) {

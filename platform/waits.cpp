@@ -7,11 +7,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -23,7 +25,9 @@ struct Held {
     QPointer<QObject> receiver;
     std::shared_ptr<QEvent> event;
     QPointer<QWidget> window;  // the window it was meant for
-    bool underModal = false;   // given while a modal window held the keys
+    // A close the window system brought (the close box): given again the
+    // same way, so the form tells it from one the program asks for.
+    bool closeFromUser = false;
     std::function<void()> call;
 };
 
@@ -46,21 +50,22 @@ TForm* FormOf(QWidget* w) {
     return nullptr;
 }
 
-// The user asks the modal window the program waits in to stop: its close
-// box, Escape, or its Cancel button pressed by mouse, key or letter. The
-// window then ends with Cancel once the waiting command is done; nothing of
-// it runs now.
+// The user asks the modal window the program waits in to stop, where that
+// window says it can be stopped: its close box, Escape, or its Cancel button
+// pressed by mouse, key or letter. The window then ends with Cancel once the
+// waiting command is done; nothing of it runs now. Elsewhere these come
+// after the wait like any input.
 bool AsksToStop(QWidget* w, QEvent* e) {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || w->window() != modal) return false;
     TForm* form = FormOf(w);
-    if (!form || !form->Modal()) return false;
+    if (!form || !form->Modal() || !form->Stoppable()) return false;
     TButton* cancel = form->FindButton(true);
     const bool onCancel = cancel && cancel->Enabled() && cancel->Visible() && w == cancel->Handle();
     bool stop = false;
     switch (e->type()) {
     case QEvent::Close:
-        stop = e->spontaneous() && w->isWindow();
+        stop = w->isWindow();
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(e);
@@ -104,6 +109,7 @@ bool IsInput(QEvent::Type type) {
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::Shortcut:
+    case QEvent::InputMethod:  // text typed through an input method
         return true;
     default:
         return false;
@@ -128,13 +134,21 @@ protected:
         }
         // Only asks whether a key is wanted before it comes as a press.
         if (type == QEvent::ShortcutOverride) return true;
+        // A drop is refused: what it carries is gone once the drag ends.
+        if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+            e->ignore();
+            return true;
+        }
         const bool userClose = type == QEvent::Close && e->spontaneous();
         if (!userClose && !IsInput(type)) return false;
         if (type != QEvent::Shortcut && !watched->isWidgetType()) return false;  // reaches its widget next
+        // A close taken here must not count as done: the toolkit would hide
+        // the window itself, past the form.
+        if (userClose) e->ignore();
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && AsksToStop(w, e)) return true;
-        State().held.push_back({watched, std::shared_ptr<QEvent>(e->clone()), w ? w->window() : nullptr,
-                                QApplication::activeModalWidget() != nullptr, nullptr});
+        State().held.push_back({watched, std::shared_ptr<QEvent>(e->clone()), w ? w->window() : nullptr, userClose,
+                                nullptr});
         return true;
     }
 };
@@ -142,32 +156,47 @@ protected:
 // Input held back goes where it would have gone had it come now, one piece
 // at a time, each once the program serves the user again: not to a window
 // that has gone meanwhile or that a modal window blocks, and nowhere once
-// the program is ending.
+// the program is ending. Nothing outlives its window but a shortcut held
+// for its action.
 void Replay(const Held& h) {
     if (Application && Application->Terminated()) return;
     QObject* receiver = h.receiver;
     QWidget* window = h.window;
-    if (!receiver || (window && !window->isVisible())) {
-        // A key whose window went meanwhile goes where keys go now, as it
-        // would have had it come now; one meant for a modal window goes with
-        // it, and so does a click.
+    if (!receiver && !window) return;
+    if (window && !window->isVisible()) return;
+    if (!receiver) {
+        // A key whose control went meanwhile (a child window closed) goes
+        // where keys go in its window now; a click goes with the control.
         const bool key = h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::KeyRelease;
-        if (!key || h.underModal || !(receiver = QApplication::focusWidget())) return;
-        window = static_cast<QWidget*>(receiver)->window();
+        if (!key) return;
+        receiver = window->focusWidget() ? window->focusWidget() : window;
     }
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && window != modal) return;
+    if (h.closeFromUser) {
+        // Through the window, which hands its widget a close from outside.
+        if (QWindow* handle = window ? window->windowHandle() : nullptr) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(handle, &close);
+        }
+        return;
+    }
     QCoreApplication::sendEvent(receiver, h.event.get());
+}
+
+// Runs what was held, or holds it again when the program waits once more
+// (a command replayed before it may have started a wait).
+void Serve(const Held& h) {
+    if (Waiting()) State().held.push_back(h);
+    else if (h.call) h.call();
+    else if (h.event) Replay(h);
 }
 
 void Release() {
     std::vector<Held> held;
     held.swap(State().held);
-    for (Held& h : held) {
-        // Each still waits if the program is waiting again by then.
-        if (h.call) QMetaObject::invokeMethod(qApp, [call = h.call] { RunWhenServing(call); }, Qt::QueuedConnection);
-        else if (h.event) QMetaObject::invokeMethod(qApp, [h] { Replay(h); }, Qt::QueuedConnection);
-    }
+    for (Held& h : held)
+        if (h.call || h.event) QMetaObject::invokeMethod(qApp, [h] { Serve(h); }, Qt::QueuedConnection);
 }
 
 void Enter(bool wait) {
@@ -217,4 +246,9 @@ void RunWhenServing(std::function<void()> call) {
         return;
     }
     State().held.push_back({nullptr, nullptr, nullptr, false, std::move(call)});
+}
+
+void SyncWithWindowSystem() {
+    WaitScope wait;
+    QGuiApplication::sync();
 }

@@ -42,6 +42,10 @@ void ProcessWaitEvents(bool block);
 // Runs a wait's own event loop until it is quit.
 void RunWaitLoop(QEventLoop& loop);
 
+// Hands what the program has drawn to the window system and takes in its
+// answers: the toolkit serves events meanwhile, as in any wait.
+void SyncWithWindowSystem();
+
 // Runs call now, or, while the program waits, once it is back serving the
 // user. For what input brings about outside the toolkit's own events.
 void RunWhenServing(std::function<void()> call);

@@ -56,6 +56,8 @@ struct SourceAddress : CurrSource {
 struct CommandWatch {
     int depth = 0, nested = 0, inAWait = 0;
     std::map<TAction*, int> runs;
+    // Runs a command in place of its own run, when set (to act while it runs).
+    std::function<void(TAction*, const std::function<void()>&)> around;
     // Each command with its shortcut and its letter on the toolbar, as pressed.
     struct Command {
         TAction* action;
@@ -80,7 +82,8 @@ struct CommandWatch {
                     int& depth;
                     ~Back() { --depth; }
                 } back{depth};
-                inner(sender);
+                if (around) around(a, [&] { inner(sender); });
+                else inner(sender);
             };
             const std::string shortCut = a->ShortCut();  // "Ctrl+Alt+W" pressed as "ctrl+alt+w"; "F1" as it is
             std::string keys = shortCut;
@@ -184,14 +187,26 @@ TEST_F(MainKeys, NoCommandRunsInsideAnotherThatWaits) {
         SetDdeFolder("");
     }
 
-    // Closing with a long save: every key waits in the window system's queue
-    // until the closing serves events, and goes with the program.
+    // Closed by the close box while Update waits: the window stays up until
+    // the command is done, then the program closes as asked; every key given
+    // after the close goes with the program.
     watch.runs.clear();
-    x().KeysQueued(watch.Keys(true));
-    MainForm->Close();
-    EXPECT_FALSE(MainForm->CurrentSource);
+    bool asked = false, stayed = false;
+    watch.around = [&](TAction* a, const std::function<void()>& run) {
+        if (a == MainForm->DialogUpdate && !asked) {
+            asked = true;
+            x().RequestClose(x().WindowOf(MainForm->Handle()));
+            x().KeysQueued(watch.Keys(true));
+        }
+        run();
+        stayed = MainForm->Handle()->window()->isVisible();
+    };
+    x().Key("ctrl+u");
+    EXPECT_TRUE(WaitUntil([&] { return !MainForm->CurrentSource; }));
+    watch.around = nullptr;
+    EXPECT_TRUE(stayed);
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    EXPECT_TRUE(watch.runs.empty());
+    EXPECT_EQ(watch.runs.size(), 1u);  // Update alone
     EXPECT_EQ(watch.nested, 0);
     EXPECT_EQ(watch.inAWait, 0);
 }

@@ -260,7 +260,7 @@ TEST_F(ExcelExport, CancelEscapeTheCloseBoxAndExitStopARunBetweenTwoCommands) {
         std::function<void()> stop = [&] {
             if (server.Commands().size() < sent + 5) return QTimer::singleShot(1, stop);
             stops[i].second();
-            stayed = ExportForm->Visible();
+            stayed = ExportForm->Handle()->window()->isVisible();
             server.Answer();  // a run that went on would send every cell now
         };
         EXPECT_EQ(Export([&] { QTimer::singleShot(0, stop); }), !exiting);  // closed once stopped

@@ -4,6 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QMimeData>
+#include <QWindow>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -301,6 +304,22 @@ TEST_F(Gui, ModalFormsCloseByKeyOnlyThroughTheirButtons) {
         EXPECT_EQ(closes, 1);
         EXPECT_EQ(dialogs.ModalForms().size(), 3u);  // every modal form shown is recorded
     }
+    {
+        // Escape given while the program waits in the dialog presses its
+        // Cancel button after the wait, running what the button does.
+        Dialog d(true);
+        int cancels = 0, during = -1;
+        d.cancel->OnClick = [&](TObject*) { ++cancels; };
+        dialogs.QueueModal([&](TForm*) {
+            QTimer::singleShot(0, [&] { QTest::keyClick(d.edit->Handle(), Qt::Key_Escape); });
+            for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+            during = d.ModalResult();
+            for (int i = 0; i < 100 && !cancels; ++i) QApplication::processEvents();
+        });
+        EXPECT_EQ(d.ShowModal(), mrCancel);
+        EXPECT_EQ(during, 0);
+        EXPECT_EQ(cancels, 1);
+    }
 }
 
 TEST_F(Gui, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
@@ -354,24 +373,63 @@ TEST_F(Gui, ActionsDriveTheirMenuItemsAndButtonsAndAnswerTheirShortcut) {
     EXPECT_EQ(runs, 2);
 
     // While the program waits, neither the shortcut nor a click runs, nor a
-    // button's delayed click (as its letter gives it), nor is a released form
-    // freed: each comes once the program serves the user again.
+    // button's delayed click (as its letter gives it), nor text from an input
+    // method, nor a close box, nor is a released form freed: each comes once
+    // the program serves the user again, each outside any later wait. A drop
+    // is refused; keys for a window gone meanwhile go with it.
     TForm* box = new TForm(app.get());
     box->SetClientSize(200, 100);
     auto* button = new TButton(box, box, "&Go");
     button->SetBounds(10, 10, 75, 25);
+    auto* field = new TEdit(box, box);
+    field->SetBounds(10, 40, 75, 22);
     box->Show();
+    TForm* fixed = new TForm(app.get());  // no close box: a close from outside is refused
+    fixed->SetBorderIcons(0);
+    fixed->Show();
+    TForm* gone = new TForm(app.get());
+    auto* goneField = new TEdit(gone, gone);
+    gone->Show();
     bool waiting = false;
-    int clicks = 0, ranInTheWait = 0;
+    int clicks = 0, ranInTheWait = 0, closes = 0;
     button->OnClick = [&](TObject*) { ranInTheWait += waiting, ++clicks; };
-    action->OnExecute = [&](TObject*) { ranInTheWait += waiting, ++runs; };
+    action->OnExecute = [&](TObject*) {
+        ranInTheWait += waiting, ++runs;
+        // The shortcut, replayed first, starts a wait of its own, as a
+        // command that repaints does.
+        waiting = true;
+        box->Handle()->update();
+        for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+        waiting = false;
+    };
+    box->OnClose = [&](TObject*, TCloseAction&) { ranInTheWait += waiting, ++closes; };
+    fixed->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
     TForm* released = new TForm(app.get());
     QPointer<QWidget> releasedWidget = released->Handle();
+    auto closeBox = [](TForm* form) {  // as the window system brings it
+        QCloseEvent close;
+        QCoreApplication::sendEvent(form->Handle()->windowHandle(), &close);
+    };
     qobject_cast<QAbstractButton*>(button->Handle())->animateClick();
+    QMimeData dropped;
+    dropped.setText("9");
     QTimer::singleShot(0, [&] {
         QTest::keyClick(main->Handle(), Qt::Key_W, Qt::ControlModifier);
         QTest::mouseClick(button->Handle(), Qt::LeftButton);
         released->Release();
+        QInputMethodEvent typed;
+        typed.setCommitString("5");
+        QCoreApplication::sendEvent(field->Handle(), &typed);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field->Handle(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field->Handle(), &drop);
+        QTest::keyClick(goneField->Handle(), Qt::Key_X);
+        gone->Hide();
+        QApplication::setActiveWindow(box->Handle());
+        field->SetFocus();
+        closeBox(box);
+        closeBox(fixed);
     });
     waiting = true;
     QElapsedTimer waited;
@@ -380,8 +438,15 @@ TEST_F(Gui, ActionsDriveTheirMenuItemsAndButtonsAndAnswerTheirShortcut) {
     waiting = false;
     EXPECT_EQ(ranInTheWait, 0);
     EXPECT_FALSE(releasedWidget.isNull());
-    for (int i = 0; i < 200 && (clicks < 2 || runs < 3 || releasedWidget); ++i) QTest::qWait(10);
+    EXPECT_EQ(field->Text(), "");
+    EXPECT_TRUE(box->Handle()->isVisible());
+    for (int i = 0; i < 200 && (clicks < 2 || runs < 3 || closes < 1 || releasedWidget); ++i) QTest::qWait(10);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(runs, 3);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(ranInTheWait, 0);
     EXPECT_TRUE(releasedWidget.isNull());
+    EXPECT_EQ(field->Text(), "5");
+    EXPECT_FALSE(box->Visible());
+    EXPECT_TRUE(fixed->Handle()->isVisible());
 }
