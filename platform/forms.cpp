@@ -1126,7 +1126,8 @@ bool InToolBar(QWidget* w) {
 // with `run` it acts.
 std::vector<QAbstractButton*> LetterButtons(QWidget* receiver, int qtKey, int qtModifiers, bool& routed) {
     routed = false;
-    if ((qtModifiers & ~Qt::KeypadModifier) != Qt::AltModifier) return {};
+    // Shift makes no other letter: Alt+Shift+P is Alt+P.
+    if ((qtModifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::AltModifier) return {};
     if (QApplication::activePopupWidget()) return {};  // a menu has the keys
     QWidget* focus = QApplication::focusWidget();
     TForm* form = NearestForm(focus && focus->window() == receiver->window() ? focus : receiver);
@@ -1145,12 +1146,12 @@ std::vector<QAbstractButton*> LetterButtons(QWidget* receiver, int qtKey, int qt
     return buttons;
 }
 
-bool MnemonicKey(QWidget* receiver, int qtKey, int qtModifiers, bool run) {
+bool MnemonicKey(QWidget* receiver, int qtKey, int qtModifiers, bool run, bool printable) {
     bool routed = false;
     const std::vector<QAbstractButton*> buttons = LetterButtons(receiver, qtKey, qtModifiers, routed);
     if (!routed) return false;
     // A letter nothing took is no text: a field would otherwise type it.
-    if (buttons.empty()) return run && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_Z;
+    if (buttons.empty()) return run && printable;
     if (!run) return true;
     if (buttons.size() == 1) {
         buttons[0]->click();
@@ -1188,8 +1189,10 @@ protected:
         const bool run = event->type() == QEvent::KeyPress;
         const int modifiers = static_cast<int>(key->modifiers());
         if (!ActionShortCut(widget, key->key(), modifiers, run)) {
-            const bool alt = (modifiers & ~Qt::KeypadModifier) == Qt::AltModifier;
-            if (!alt || ControlTakes(widget, key) || !MnemonicKey(widget, key->key(), modifiers, run)) return false;
+            const bool alt = (modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::AltModifier;
+            const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint();
+            if (!alt || ControlTakes(widget, key) || !MnemonicKey(widget, key->key(), modifiers, run, printable))
+                return false;
         }
         event->accept();
         return true;

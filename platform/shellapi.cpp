@@ -2,6 +2,9 @@
 
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
+#include "platform/waits.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cerrno>
@@ -77,9 +80,16 @@ std::string Under(const std::string& folder, const std::string& path) {
     return here + "/" + (folder.empty() ? path : folder + "/" + path);
 }
 
+// Set while a launch that tells its failures runs.
+bool tellFailure = false;
+
 // Starts argv[0] with no shell in between and reaps it when it ends, so no
-// zombie is left behind.
-bool Spawn(const std::vector<std::string>& args, bool searchPath, const std::string& directory) {
+// zombie is left behind. The opener starts at once and finds out only then
+// that it has nothing to open the file with (its exit status 3) or that the
+// file has gone (2): that is told as `lateFailure`, once the program serves
+// the user again.
+bool Spawn(const std::vector<std::string>& args, bool searchPath, const std::string& directory,
+           const std::string& lateFailure = std::string()) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -108,9 +118,16 @@ bool Spawn(const std::vector<std::string>& args, bool searchPath, const std::str
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
-    std::thread([pid] {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    std::thread([pid, lateFailure] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        const bool failed = WIFEXITED(status) && (WEXITSTATUS(status) == 2 || WEXITSTATUS(status) == 3);
+        if (failed && !lateFailure.empty())
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [lateFailure] { RunWhenServing([lateFailure] { ShowMessage(lateFailure); }); },
+                    Qt::QueuedConnection);
     }).detach();
     return true;
 }
@@ -124,7 +141,8 @@ public:
         if (command.Empty()) return SE_ERR_FNF;
         std::vector<std::string> args{command.program};
         args.insert(args.end(), command.arguments.begin(), command.arguments.end());
-        return Spawn(args, command.opener, directory) ? SHELL_LAUNCHED : SE_ERR_FNF;
+        const std::string lateFailure = command.opener && tellFailure ? "Can't open: " + file : std::string();
+        return Spawn(args, command.opener, directory, lateFailure) ? SHELL_LAUNCHED : SE_ERR_FNF;
     }
 };
 
@@ -176,7 +194,9 @@ ShellLauncher* SetShellLauncher(ShellLauncher* launcher) {
 
 int ShellExecuteA(void* parent, const char* verb, const char* file, const char* parameters, const char* directory,
                   int showCmd) {
+    tellFailure = true;
     const int result = ShellExecuteQuietly(parent, verb, file, parameters, directory, showCmd);
+    tellFailure = false;
     // The commands that launch never look at the result: without this a
     // missing program or opener would fail unseen, every time.
     const std::string name = Text(file);

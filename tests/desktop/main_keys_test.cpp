@@ -415,6 +415,9 @@ TEST_F(MainKeys, AltLettersPressTheWorkedInWindowsButtonsAtOnceThenOpenMenusAndN
         {"alt+f", {}, MainForm->File1, {}, {}},
         {"alt+h", {}, MainForm->Help1, {}, {}},
         {"alt+r", {}, nullptr, {}, {}},
+        {"alt+shift+r", {}, nullptr, {}, {}},  // Shift makes no other letter, and types nothing
+        {"alt+period", {}, nullptr, {}, {}},
+        {"alt+shift+l", [&] { return h(world->ClearButton); }, nullptr, {}, {}},
         {"alt+u", {}, nullptr, {}, {}},
         {"alt+d", [&] { return h(world->UndockButton); }, nullptr, [&] { return docked(false); }, {}},
         {"alt+s", [&] { return h(world->SwitchButton); }, nullptr, {}, {}},  // undocked

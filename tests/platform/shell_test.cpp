@@ -1,10 +1,13 @@
 #include "platform/classes.h"
+#include "platform/forms.h"
 #include "platform/shellapi.h"
 #include "platform/sysutils.h"
 #include "support/fakebackends.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <chrono>
 #include <cstdlib>
@@ -103,6 +106,15 @@ TEST_F(Shell, ProgramsAreFoundBesideTheProgramThenOnPathWithAndWithoutExe) {
     EXPECT_LE(ShellExecuteQuietly(nullptr, "open", "nosuchprogram", nullptr, nullptr, SW_SHOWNORMAL), 32);
     ASSERT_EQ(dialogs.Texts(), Args({"Can't start: nosuchprogram.exe", "Can't open: http://fx.example.org/"}));
     EXPECT_FALSE(dialogs.Boxes()[0].typed);
+    // An opener that starts but has nothing to open the page with is told too.
+    EnsureToolkit();
+    MakeProgram(pathA + "/" + ShellOpener(), "exit 3\n");
+    EXPECT_GT(ShellExecuteA(nullptr, "open", "http://fx.example.org/", nullptr, nullptr, SW_SHOWNORMAL), 32);
+    EXPECT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return dialogs.Texts().size() == 3;
+    }));
+    EXPECT_EQ(dialogs.Texts().back(), "Can't open: http://fx.example.org/");
 }
 
 TEST_F(Shell, DocumentsAndFoldersGoToTheOpener) {
