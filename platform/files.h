@@ -31,8 +31,6 @@ ReadResult ReadFileBytes(const std::string& path, std::string& bytes, size_t lim
 // A whole file as UTF-8 text: a leading byte-order mark goes, and a text
 // that is not valid UTF-8 is converted with Cp1252ToUtf8.
 ReadResult ReadFileText(const std::string& path, std::string& text, size_t limit = MaxFileSize);
-// The same, true when it was read.
-bool ReadTextFile(const std::string& path, std::string& text);
 
 // Whose file a save writes.
 enum class FileOwner {
@@ -69,6 +67,9 @@ std::string KeepBackup(const std::string& path);
 // when it is ours with a looser mode. "" when there is none, with the reason
 // for the user in why.
 std::string UserPrivateFolder(std::string* why = nullptr);
+// Whether folder is a real folder of this user's (no link to one) that
+// nobody else may enter.
+bool IsPrivateFolder(const std::string& folder);
 
 // Test seams. Tests take the way of file systems without unnamed temporary
 // files: they refuse them with EOPNOTSUPP.

@@ -375,26 +375,55 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
         }
     }
 
-    // A write in place cut short, here with half the new text over the old:
-    // the next read puts the old text back whole.
-    const std::string dir = folder.File("cut"), path = dir + "/IMF.XML";
-    fs::create_directory(dir);
-    WriteAll(path, old);
-    chmod(path.c_str(), 0666);
-    EXPECT_EQ(AsNobody(tmp, 0, [&] {
-                  SetFlushObserver([&](int fd) {
-                      struct stat flushed, target;
-                      if (fstat(fd, &flushed) == 0 && stat(path.c_str(), &target) == 0 && flushed.st_ino == target.st_ino) {
-                          [[maybe_unused]] const bool torn = ftruncate(fd, 5) == 0;
+    // Writes in place killed at each step, and what the next reads find: the
+    // old text where the new one was cut short, else whatever the file holds
+    // (a journal that no longer fits the file is kept aside, not applied).
+    const std::string dir = folder.File("cut"), path = dir + "/IMF.XML", newer = "a new text, longer than the old one";
+    const auto torn = [&](size_t k) { return newer.substr(0, k) + old.substr(k); };
+    const struct {
+        const char* what;
+        bool atJournal;     // killed at the journal's flush, else at the file's
+        size_t cutAt;       // the file holds the new text up to here (npos: all of it)
+        std::string other;  // then written in place by someone else ("": nobody)
+        std::string after;
+    } cuts[] = {
+        {"killed while the journal is written", true, std::string::npos, "", old},
+        {"killed with part of the new text over the old", false, 5, "", old},
+        {"killed after the new text, before the journal went", false, std::string::npos, "", newer},
+        {"written by someone else after a cut", false, 5, "someone else's", "someone else's"},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        WriteAll(path, old);
+        chmod(path.c_str(), 0666);
+        EXPECT_EQ(AsNobody(tmp, 0, [&] {
+                      SetFlushObserver([&](int fd) {
+                          struct stat flushed, target;
+                          const bool atFile = fstat(fd, &flushed) == 0 && stat(path.c_str(), &target) == 0 &&
+                                              flushed.st_ino == target.st_ino;
+                          if (atFile == cut.atJournal) return;
+                          if (cut.cutAt != std::string::npos) {
+                              const std::string left = torn(cut.cutAt);
+                              [[maybe_unused]] const bool cutShort =
+                                  pwrite(fd, left.data(), left.size(), 0) == static_cast<ssize_t>(left.size()) &&
+                                  ftruncate(fd, static_cast<off_t>(left.size())) == 0;
+                          }
                           _exit(42);
-                      }
-                  });
-                  WriteFileAtomic(path, "a new text, longer than the old one", FileOwner::Program);
-                  return 0;
-              }),
-              42);
-    EXPECT_EQ(ReadAll(path).size(), 5u);
-    std::string text;
-    EXPECT_EQ(AsNobody(tmp, 0, [&] { return ReadFileText(path, text) == ReadResult::Read && text == old ? 0 : 1; }), 0);
-    EXPECT_EQ(ReadAll(path), old);
+                      });
+                      WriteFileAtomic(path, newer, FileOwner::Program);
+                      return 0;
+                  }),
+                  42);
+        if (!cut.other.empty()) WriteAll(path, cut.other);
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_EQ(AsNobody(tmp, 0, [&] {
+                          std::string text;
+                          return ReadFileText(path, text) == ReadResult::Read && text == cut.after ? 0 : 1;
+                      }),
+                      0);
+            EXPECT_EQ(ReadAll(path), cut.after);
+        }
+    }
 }
