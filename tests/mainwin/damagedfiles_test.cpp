@@ -16,7 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -198,12 +201,26 @@ TEST_F(FileKinds, NoKindOfFileAtAnyPlaceHangsEatsMemoryOrIsTakenOver) {
         {"saved page", folder.File("page.html"), "<html>saved</html>", true, false},
     };
     const bool root = geteuid() == 0;
+    // A writer waiting on a pipe is let through by whatever opens it for
+    // reading: it says so in a file of its own.
+    const std::string letThrough = folder.File("let-through");
+    pid_t waiting = 0;
     const struct {
         const char* what;
         std::function<void(const std::string& path, const std::string& text)> make;
     } kinds[] = {
         {"a file of ours", [](const std::string& path, const std::string& text) { WriteAll(path, text); }},
         {"a pipe", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0666); }},
+        {"a pipe a writer waits on",
+         [&](const std::string& path, const std::string&) {
+             mkfifo(path.c_str(), 0666);
+             const char *pipe = path.c_str(), *said = letThrough.c_str();
+             waiting = fork();
+             if (waiting == 0) {
+                 if (open(pipe, O_WRONLY) >= 0) close(open(said, O_WRONLY | O_CREAT, 0644));
+                 _exit(0);
+             }
+         }},
         {"a link to a device", [](const std::string& path, const std::string&) { fs::create_symlink("/dev/zero", path); }},
         {"a folder", [](const std::string& path, const std::string&) { fs::create_directory(path); }},
         // Another member's file in a folder of their group (we may give it
@@ -257,7 +274,15 @@ TEST_F(FileKinds, NoKindOfFileAtAnyPlaceHangsEatsMemoryOrIsTakenOver) {
                 }
                 EndRun();
                 alarm(0);
-                EXPECT_LT(ResidentKb() - resident, 200 * 1024);
+                // (Less than the read limit: a file read to the limit shows.)
+                EXPECT_LT(ResidentKb() - resident, 16 * 1024);
+                if (waiting > 0) {
+                    kill(waiting, SIGKILL);
+                    waitpid(waiting, nullptr, 0);
+                    waiting = 0;
+                }
+                EXPECT_FALSE(fs::exists(letThrough));  // not opened, only looked at
+                fs::remove(letThrough);
 
                 // It is what it was, owned as it was.
                 struct stat after;

@@ -247,21 +247,28 @@ int AsNobody(const std::string& tmp, gid_t group, const std::function<int()>& bo
         if (setgroups(group ? 1 : 0, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
         unsetenv("HOME");
         setenv("TMPDIR", tmp.c_str(), 1);
-        _exit(body());
+        try {
+            _exit(body());
+        } catch (...) {
+            _exit(99);  // never on into the rest of the test
+        }
     }
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Each flush of a file's data: what the flushed file held, and what the
-// saved path held at that moment.
+// Each flush of a file's data or a folder's names: what the flushed file
+// held, and what the saved path held at that moment.
 struct Flush {
     std::string content, target;
+    bool folder;
 };
 void RecordFlushes(std::vector<Flush>& flushes, const std::string& path) {
     SetFlushObserver([&flushes, path](int fd) {
-        flushes.push_back({ReadAll("/proc/self/fd/" + std::to_string(fd)), ReadAll(path)});
+        struct stat st;
+        const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+        flushes.push_back({folder ? "" : ReadAll("/proc/self/fd/" + std::to_string(fd)), ReadAll(path), folder});
     });
 }
 
@@ -285,6 +292,8 @@ TEST_F(Saves, EverySaveIsOnTheDiskBeforeItReplacesTheFile) {
             flushes.clear();
             ASSERT_TRUE(WriteFileAtomic(path, text, owner));
             EXPECT_TRUE(FlushedBeforeItWasSeen(flushes, text)) << round;
+            // And then the new name in its folder.
+            EXPECT_TRUE(!flushes.empty() && flushes.back().folder && flushes.back().target == text) << round;
         }
     }
 }
@@ -302,10 +311,12 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
         mode_t folderMode, fileMode;
         gid_t group;  // of the folder and the file, and given to the child
         bool readable;
+        bool locked;  // by someone else who can read it, for as long as it is used
     } kinds[] = {
-        {"another member's file in a folder of the group", 02775, 0664, Group, true},
-        {"a writable file in a folder this user cannot write", 0755, 0666, 0, true},
-        {"a file this user may write but not read", 0777, 0622, 0, false},
+        {"another member's file in a folder of the group", 02775, 0664, Group, true, false},
+        {"a writable file in a folder this user cannot write", 0755, 0666, 0, true, false},
+        {"a file this user may write but not read", 0777, 0622, 0, false, false},
+        {"a writable file that a reader holds locked", 0755, 0666, 0, true, true},
     };
     const struct {
         const char* what;
@@ -343,10 +354,17 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
             chmod(dir.c_str(), kind.folderMode);
             chmod(path.c_str(), kind.fileMode);
             dialogs.Clear();
+            const int lock = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (kind.locked) {
+                ASSERT_EQ(flock(lock, LOCK_EX), 0);
+            }
             const int code = AsNobody(tmp, kind.group, [&] {
                 std::vector<Flush> flushes;
                 RecordFlushes(flushes, path);
+                const auto start = std::chrono::steady_clock::now();
                 const bool done = use.use(path);
+                // Nobody else's lock is waited for.
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) return 5;
                 if (!kind.readable) {
                     // Told once, where it is read, and never written.
                     const bool told = dialogs.Texts() == std::vector<std::string>{"Can't read file: " + path};
@@ -366,6 +384,7 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
                 return 4;
             });
             EXPECT_EQ(code, 0);
+            close(lock);
             struct stat st;
             ASSERT_EQ(stat(path.c_str(), &st), 0);
             EXPECT_EQ(st.st_uid, 0u);
@@ -373,6 +392,44 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
             EXPECT_EQ(st.st_mode & 07777, kind.fileMode);
             EXPECT_EQ(ReadAll(path), kind.readable ? use.after : old);
         }
+    }
+
+    // Files made by a run as root in a user's folder are the user's, who can
+    // save them again afterwards; so is the lock of the saves there.
+    const std::string users = folder.File("users");
+    fs::create_directory(users);
+    WriteAll(users + "/IMF.XML", old);
+    ASSERT_EQ(chown(users.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown((users + "/IMF.XML").c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(WriteFileAtomic(users + "/tallyvane2.ini", old, FileOwner::Program));
+    ASSERT_EQ(KeepBackup(users + "/IMF.XML"), users + "/IMF.XML.bak");
+    for (const char* name : {"tallyvane2.ini", "IMF.XML.bak", ".tallyvane.lock"}) {
+        SCOPED_TRACE(name);
+        struct stat st;
+        ASSERT_EQ(stat((users + "/" + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+    EXPECT_EQ(AsNobody(tmp, 0, [&] { return WriteFileAtomic(users + "/tallyvane2.ini", "theirs", FileOwner::Program) ? 0 : 1; }),
+              0);
+
+    // A temporary folder holds this user's private folder only where no one
+    // else can put or swap its name.
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool used;
+    } temporaries[] = {
+        {"a sticky folder open to all", 01777, true},
+        {"a folder open to all", 0777, false},
+    };
+    for (const auto& temporary : temporaries) {
+        SCOPED_TRACE(temporary.what);
+        const std::string tmpdir = folder.File(std::string("tmp") + std::to_string(temporary.mode));
+        fs::create_directory(tmpdir);
+        chmod(tmpdir.c_str(), temporary.mode);
+        EXPECT_EQ(AsNobody(tmpdir, 0, [&] { return UserPrivateFolder().rfind(tmpdir + "/", 0) == 0 ? 1 : 0; }),
+                  temporary.used ? 1 : 0);
     }
 
     // Writes in place killed at each step, and what the next reads find: the
