@@ -184,10 +184,13 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bo
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-    std::vector<Line> updated = lines_;
     // A value is one line: what followed a line break would be read back as
     // keys and sections of their own.
-    const std::string text = QuoteForWrite(value.substr(0, value.find_first_of("\r\n")));
+    const std::string line = value.substr(0, value.find_first_of("\r\n"));
+    // A key that already reads back as written keeps its line as it is.
+    if (ValueExists(section, ident) && ReadString(section, ident, "") == line) return;
+    std::vector<Line> updated = lines_;
+    const std::string text = QuoteForWrite(line);
     const auto added = [&](const std::string& content) { return Line{content, newLine_, content}; };
     // A line put after the last one gives that one a line end.
     const auto insert = [&](size_t at, Line line) {
@@ -230,10 +233,14 @@ void TIniFile::Write(const std::vector<Line>& lines) {
     utf16_ = false;
 }
 
+// A number or a flag spelt otherwise ("04", " 01") that reads back as the
+// value written is left as the user wrote it.
 void TIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
+    if (ValueExists(section, ident) && ReadInteger(section, ident, value == 0 ? 1 : 0) == value) return;
     WriteString(section, ident, IntToStr(value));
 }
 
 void TIniFile::WriteBool(const std::string& section, const std::string& ident, bool value) {
+    if (ValueExists(section, ident) && ReadBool(section, ident, !value) == value) return;
     WriteString(section, ident, value ? "1" : "0");
 }
