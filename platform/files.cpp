@@ -199,12 +199,12 @@ void Recover(const std::string& folder, const std::string& path, int fd, const s
     size_t size = 0;
     if (sizeEnd == std::string::npos ||
         std::from_chars(text.data() + pathEnd + 1, text.data() + sizeEnd, size).ptr != text.data() + sizeEnd ||
-        size > text.size() - sizeEnd - 1 || text.compare(0, pathEnd, RealPath(path)) != 0 ||
-        ReadOpen(fd, file, MaxFileSize) != ReadResult::Read) {
-        // Torn, of another file on a reused inode, or the file cannot be read.
+        size > text.size() - sizeEnd - 1 || text.compare(0, pathEnd, RealPath(path)) != 0) {
+        // Torn, or of another file on a reused inode.
         KeepAside(journal);
         return;
     }
+    if (ReadOpen(fd, file, MaxFileSize) != ReadResult::Read) return;
     const std::string newText = text.substr(sizeEnd + 1, size), oldText = text.substr(sizeEnd + 1 + size);
     if (file == newText || (CutShort(file, oldText, newText) && Overwrite(fd, oldText))) unlink(journal.c_str());
     else if (!CutShort(file, oldText, newText)) KeepAside(journal);
@@ -543,9 +543,10 @@ bool SaveFile(const std::string& path, const std::string& content, FileOwner own
     // The very file looked at is the one opened (no link swapped in since),
     // for reading too where it may be read, so its old content can be kept.
     struct stat st;
-    uid_t uid;
+    uid_t uid, ours;
     gid_t gid;
     NewOwner(folder, uid, gid);
+    ours = uid;
     Fd existing;
     bool readable = false;
     if (replace && !Missing(target)) {
@@ -573,7 +574,7 @@ bool SaveFile(const std::string& path, const std::string& content, FileOwner own
         const std::string left = lock->Temporary(name);
         struct stat lst;
         if (TemporaryNameOf(left, name) && lstat((folder + left).c_str(), &lst) == 0 && S_ISREG(lst.st_mode) &&
-            (lst.st_uid == geteuid() || lst.st_uid == uid))
+            (lst.st_uid == geteuid() || lst.st_uid == ours))
             unlink((folder + left).c_str());
         lock->Record(name, std::string());
     }

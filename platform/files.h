@@ -1,14 +1,17 @@
 // Reading and saving whole files: every read and write of the programs'
 // files and of the files a user exports to goes through here.
 // - Opening never blocks, and only regular files are taken: a pipe, a device,
-//   a socket or a folder at the path fails at once.
+//   a socket or a folder at the path fails at once, without being opened.
 // - Reads are bounded, so a huge or endless file cannot eat the memory.
 // - A save replaces a file whole (temporary file and rename) and keeps its
 //   owner, group and mode. Where the new file cannot have them (another
 //   user's file that this user may write but not give away) or the folder
 //   cannot take a new file, the content is written into the existing file,
 //   with the old content kept whole in a journal of this user's until the new
-//   one is complete; a read or save after a kill puts the old content back.
+//   one is complete; a read or save after a kill puts the old content back
+//   where the kill cut the new one short, and never over anything else.
+//   This user's writes in place take turns through locks in this user's own
+//   folder: no lock another user can take is ever waited on.
 #pragma once
 
 #include <cstddef>
