@@ -432,6 +432,36 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
                   temporary.used ? 1 : 0);
     }
 
+    // A file another user swaps for a link to a file of ours while we save
+    // into it: what we write goes into their file or nowhere, never through
+    // the link.
+    const std::string shared = folder.File("shared"), theirs = shared + "/rates.xml",
+                      victim = folder.File("users/victim");
+    fs::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    WriteAll(victim, "ours");
+    ASSERT_EQ(chown(victim.c_str(), 65534, 65534), 0);
+    const pid_t swapper = fork();
+    if (swapper == 0) {
+        if (setgid(4243) != 0 || setuid(4243) != 0) _exit(1);
+        const std::string link = theirs + ".link", file = theirs + ".file";
+        for (;;) {
+            const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (fd >= 0 && fchmod(fd, 0666) == 0 && close(fd) == 0) rename(file.c_str(), theirs.c_str());
+            if (symlink(victim.c_str(), link.c_str()) == 0) rename(link.c_str(), theirs.c_str());
+        }
+    }
+    ASSERT_GT(swapper, 0);
+    EXPECT_EQ(AsNobody(tmp, 0, [&] {
+                  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                  while (std::chrono::steady_clock::now() < until) WriteFileAtomic(theirs, "written", FileOwner::User);
+                  return 0;
+              }),
+              0);
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(ReadAll(victim), "ours");
+
     // Writes in place killed at each step, and what the next reads find: the
     // old text where the new one was cut short, else whatever the file holds
     // (a journal that no longer fits the file is kept aside, not applied).
