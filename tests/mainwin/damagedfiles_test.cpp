@@ -176,12 +176,14 @@ protected:
         app = std::make_unique<TApplication>();
         CreateApplicationForms();
     }
-    static long ResidentKb() {
+    // The memory in use now (VmRSS) or at most since the last ResetPeak (VmHWM), in KiB.
+    static long ResidentKb(const std::string& field = "VmRSS:") {
         std::ifstream status("/proc/self/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+            if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
         return 0;
     }
+    static void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 };
 }  // namespace
 
@@ -257,6 +259,7 @@ TEST_F(FileKinds, NoKindOfFileAtAnyPlaceHangsEatsMemoryOrIsTakenOver) {
                 };
                 dialogs.Clear();
 
+                ResetPeak();
                 const long resident = ResidentKb();
                 alarm(120);  // a run that blocks on a file ends the test
                 if (!whileRunning) plant();
@@ -274,8 +277,9 @@ TEST_F(FileKinds, NoKindOfFileAtAnyPlaceHangsEatsMemoryOrIsTakenOver) {
                 }
                 EndRun();
                 alarm(0);
-                // (Less than the read limit: a file read to the limit shows.)
-                EXPECT_LT(ResidentKb() - resident, 16 * 1024);
+                // At its peak (less than the read limit: a file read to the
+                // limit shows, even when freed again).
+                EXPECT_LT(ResidentKb("VmHWM:") - resident, 16 * 1024);
                 if (waiting > 0) {
                     kill(waiting, SIGKILL);
                     waitpid(waiting, nullptr, 0);

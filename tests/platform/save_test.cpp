@@ -447,7 +447,11 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
         const std::string link = theirs + ".link", file = theirs + ".file";
         for (;;) {
             const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            if (fd >= 0 && fchmod(fd, 0666) == 0 && close(fd) == 0) rename(file.c_str(), theirs.c_str());
+            if (fd >= 0) {
+                const bool open = fchmod(fd, 0666) == 0;
+                close(fd);
+                if (open) rename(file.c_str(), theirs.c_str());
+            }
             if (symlink(victim.c_str(), link.c_str()) == 0) rename(link.c_str(), theirs.c_str());
         }
     }
