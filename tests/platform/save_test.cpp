@@ -73,6 +73,48 @@ protected:
         return save.get() && ended;
     }
 };
+
+// Runs body in a child process as user nobody, in the supplementary group
+// given (0: none), with no home and its temporary folder at tmp: its exit
+// code, or -1 when it did not end by itself.
+int AsNobody(const std::string& tmp, gid_t group, const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const gid_t groups[] = {group};
+        if (setgroups(group ? 1 : 0, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        unsetenv("HOME");
+        setenv("TMPDIR", tmp.c_str(), 1);
+        try {
+            _exit(body());
+        } catch (...) {
+            _exit(99);  // never on into the rest of the test
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Each flush of a file's data or a folder's names: what the flushed file
+// held, and what the saved path held at that moment.
+struct Flush {
+    std::string content, target;
+    bool folder;
+};
+void RecordFlushes(std::vector<Flush>& flushes, const std::string& path) {
+    SetFlushObserver([&flushes, path](int fd) {
+        struct stat st;
+        const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+        flushes.push_back({folder ? "" : ReadAll("/proc/self/fd/" + std::to_string(fd)), ReadAll(path), folder});
+    });
+}
+
+// Whether a save of text over path was flushed whole before path held it.
+bool FlushedBeforeItWasSeen(const std::vector<Flush>& flushes, const std::string& text) {
+    for (const Flush& flush : flushes)
+        if (flush.content == text && flush.target != text) return true;
+    return false;
+}
 }  // namespace
 
 TEST_F(Saves, NoLockAnotherUserCanTakeHoldsASaveUp) {
@@ -111,7 +153,7 @@ TEST_F(Saves, NoLockAnotherUserCanTakeHoldsASaveUp) {
     EXPECT_EQ(ReadAll(path), "saved");
 }
 
-TEST_F(Saves, ALinkIsSavedIntoTheFileItLeadsToAndStaysALink) {
+TEST_F(Saves, ALinkIsSavedIntoTheFileItLeadsToAndStaysALinkAndEverySaveIsOnTheDiskFirst) {
     // Our links are followed in a folder all users may write to too.
     fs::create_directories(folder.File("out"));
     fs::permissions(folder.File("out"), fs::perms::all | fs::perms::sticky_bit);
@@ -122,12 +164,19 @@ TEST_F(Saves, ALinkIsSavedIntoTheFileItLeadsToAndStaysALink) {
     // A link to a link, and at the end of it no file yet.
     fs::create_symlink(folder.File("synced/tallyvane2.ini"), folder.File("synced/ini-link"));
     fs::create_symlink(folder.File("synced/ini-link"), ini);
+    // Every save is on the disk before it replaces the file, and then its
+    // new name in the folder.
+    std::vector<Flush> flushes;
+    RecordFlushes(flushes, rates);
     int round = 0;
     for (bool unnamed : {true, false}) {
         for (FileOwner owner : {FileOwner::Program, FileOwner::User}) {
             SetUnnamedTempFiles(unnamed);
             const std::string text = "round " + std::to_string(++round);
+            flushes.clear();
             ASSERT_TRUE(WriteFileAtomic(rates, text, owner));
+            EXPECT_TRUE(FlushedBeforeItWasSeen(flushes, text)) << round;
+            EXPECT_TRUE(!flushes.empty() && flushes.back().folder && flushes.back().target == text) << round;
             ASSERT_TRUE(WriteFileAtomic(ini, text, owner));
             EXPECT_TRUE(fs::is_symlink(rates) && fs::is_symlink(ini) && fs::is_symlink(folder.File("synced/ini-link")));
             EXPECT_EQ(ReadAll(folder.File("synced/IMF.XML")), text);
@@ -234,68 +283,6 @@ TEST_F(Saves, AFileThatOnlyLooksLikeWhatAKilledSaveLeftIsKept) {
     fs::create_hard_link(chosen, lock);
     ASSERT_TRUE(WriteFileAtomic(own, "z", FileOwner::Program));
     EXPECT_EQ(ReadAll(chosen), "x");
-}
-
-namespace {
-// Runs body in a child process as user nobody, in the supplementary group
-// given (0: none), with no home and its temporary folder at tmp: its exit
-// code, or -1 when it did not end by itself.
-int AsNobody(const std::string& tmp, gid_t group, const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const gid_t groups[] = {group};
-        if (setgroups(group ? 1 : 0, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-        unsetenv("HOME");
-        setenv("TMPDIR", tmp.c_str(), 1);
-        try {
-            _exit(body());
-        } catch (...) {
-            _exit(99);  // never on into the rest of the test
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Each flush of a file's data or a folder's names: what the flushed file
-// held, and what the saved path held at that moment.
-struct Flush {
-    std::string content, target;
-    bool folder;
-};
-void RecordFlushes(std::vector<Flush>& flushes, const std::string& path) {
-    SetFlushObserver([&flushes, path](int fd) {
-        struct stat st;
-        const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-        flushes.push_back({folder ? "" : ReadAll("/proc/self/fd/" + std::to_string(fd)), ReadAll(path), folder});
-    });
-}
-
-// Whether a save of text over path was flushed whole before path held it.
-bool FlushedBeforeItWasSeen(const std::vector<Flush>& flushes, const std::string& text) {
-    for (const Flush& flush : flushes)
-        if (flush.content == text && flush.target != text) return true;
-    return false;
-}
-}  // namespace
-
-TEST_F(Saves, EverySaveIsOnTheDiskBeforeItReplacesTheFile) {
-    const std::string path = folder.File("Pacific.XML");
-    std::vector<Flush> flushes;
-    RecordFlushes(flushes, path);
-    int round = 0;
-    for (bool unnamed : {true, false}) {
-        for (FileOwner owner : {FileOwner::Program, FileOwner::User}) {
-            SetUnnamedTempFiles(unnamed);
-            const std::string text = "round " + std::to_string(++round);
-            flushes.clear();
-            ASSERT_TRUE(WriteFileAtomic(path, text, owner));
-            EXPECT_TRUE(FlushedBeforeItWasSeen(flushes, text)) << round;
-            // And then the new name in its folder.
-            EXPECT_TRUE(!flushes.empty() && flushes.back().folder && flushes.back().target == text) << round;
-        }
-    }
 }
 
 TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwners) {
