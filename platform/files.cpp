@@ -177,9 +177,12 @@ bool CutShort(const std::string& file, const std::string& oldText, const std::st
 // A journal that fits no state of its file is kept aside, never applied:
 // it may hold the only copy of something.
 void KeepAside(const std::string& journal) {
-    const std::string kept = journal + "." + std::to_string(time(nullptr)) + ".kept";
-    if (renameat2(AT_FDCWD, journal.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) != 0)
-        rename(journal.c_str(), (journal + ".kept").c_str());
+    const std::string kept = journal + "." + std::to_string(time(nullptr));
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = kept + (n ? "-" + std::to_string(n) : std::string()) + ".kept";
+        if (renameat2(AT_FDCWD, journal.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0 || errno != EEXIST)
+            return;
+    }
 }
 
 // Puts a file whose write in place was cut short back to its old content.

@@ -503,5 +503,13 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
                       0);
             EXPECT_EQ(ReadAll(path), cut.after);
         }
+        // The old text of a journal that fits the file no more stays at hand.
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(tmp + "/tallyvane-65534")) {
+            const std::string text = ReadAll(entry.path());
+            kept += entry.path().extension() == ".kept" && text.size() >= old.size() &&
+                    text.compare(text.size() - old.size(), old.size(), old) == 0;
+        }
+        EXPECT_EQ(kept, cut.other.empty() ? 0 : 1);
     }
 }
