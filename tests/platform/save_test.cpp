@@ -200,7 +200,7 @@ TEST_F(Saves, ALinkIsSavedIntoTheFileItLeadsToAndStaysALinkAndEverySaveIsOnTheDi
     EXPECT_EQ(ReadAll(ours), "round 4");
 }
 
-TEST_F(Saves, ATemporaryNameThatIsTakenIsLeftAsItIs) {
+TEST_F(Saves, ATemporaryNameThatIsTakenOrOnlyLooksLeftOverIsLeftAsItIs) {
     for (bool unnamed : {true, false}) {
         SetUnnamedTempFiles(unnamed);
         for (FileOwner owner : {FileOwner::User, FileOwner::Program}) {
@@ -208,14 +208,20 @@ TEST_F(Saves, ATemporaryNameThatIsTakenIsLeftAsItIs) {
                          (owner == FileOwner::User ? ", a file the user chose" : ", the program's own file"));
             fs::remove_all(folder.File("out"));
             fs::create_directories(folder.File("out/b.xml.tmp"));
-            const std::string a = folder.File("out/a.csv"), b = folder.File("out/b.xml"), c = folder.File("out/c.ini");
+            const std::string a = folder.File("out/a.csv"), b = folder.File("out/b.xml"), c = folder.File("out/c.ini"),
+                              d = folder.File("out/d.xml");
             WriteAll(a + ".tmp", "the user's own");
             WriteAll(b + ".tmp/inside", "kept");
             WriteAll(folder.File("elsewhere"), "linked to");
             fs::create_symlink(folder.File("elsewhere"), c + ".tmp");
+            // Empty and without permissions, as a save killed right after
+            // making its file leaves it: still someone else's, since no save
+            // of ours recorded it.
+            WriteAll(d + ".tmp", "");
+            fs::permissions(d + ".tmp", fs::perms::none);
 
             for (int round = 1; round <= 2; ++round) {
-                for (const std::string& path : {a, b, c}) {
+                for (const std::string& path : {a, b, c, d}) {
                     ASSERT_TRUE(WriteFileAtomic(path, "round " + std::to_string(round), owner)) << path;
                     EXPECT_EQ(ReadAll(path), "round " + std::to_string(round));
                 }
@@ -225,9 +231,18 @@ TEST_F(Saves, ATemporaryNameThatIsTakenIsLeftAsItIs) {
             EXPECT_TRUE(fs::is_symlink(c + ".tmp"));
             EXPECT_EQ(ReadAll(folder.File("elsewhere")), "linked to");
             EXPECT_EQ(Listing(), (std::set<std::string>{"a.csv", "a.csv.tmp", "b.xml", "b.xml.tmp", "c.ini",
-                                                        "c.ini.tmp"}));
+                                                        "c.ini.tmp", "d.xml", "d.xml.tmp"}));
         }
     }
+    // A record naming another file (torn, merged or edited by hand) removes
+    // nothing, and a lock file that is another name of a file is not written.
+    const std::string lock = folder.File("out/.tallyvane.lock");
+    WriteAll(lock, std::string("d.xml\0a.csv\0", 13));
+    ASSERT_TRUE(WriteFileAtomic(folder.File("out/d.xml"), "y", FileOwner::Program));
+    fs::remove(lock);
+    fs::create_hard_link(folder.File("out/a.csv"), lock);
+    ASSERT_TRUE(WriteFileAtomic(folder.File("out/d.xml"), "z", FileOwner::Program));
+    EXPECT_EQ(ReadAll(folder.File("out/a.csv")), "round 2");
 }
 
 TEST_F(Saves, TwoProgramsSavingOneFileAtOnceBothSucceed) {
@@ -259,30 +274,6 @@ TEST_F(Saves, TwoProgramsSavingOneFileAtOnceBothSucceed) {
             EXPECT_EQ(Listing(), std::set<std::string>{"Pacific.XML"});
         }
     }
-}
-
-TEST_F(Saves, AFileThatOnlyLooksLikeWhatAKilledSaveLeftIsKept) {
-    // Empty and without permissions, as a save killed right after making its
-    // file leaves it: still someone else's, since no save of ours recorded it.
-    SetUnnamedTempFiles(false);
-    fs::create_directory(folder.File("out"));
-    const std::string own = folder.File("out/own.xml"), chosen = folder.File("out/chosen.csv");
-    for (const std::string& path : {own, chosen}) {
-        WriteAll(path + ".tmp", "");
-        fs::permissions(path + ".tmp", fs::perms::none);
-    }
-    ASSERT_TRUE(WriteFileAtomic(own, "x", FileOwner::Program));
-    ASSERT_TRUE(WriteFileAtomic(chosen, "x", FileOwner::User));
-    EXPECT_EQ(Listing(), (std::set<std::string>{"chosen.csv", "chosen.csv.tmp", "own.xml", "own.xml.tmp"}));
-    // A record naming another file (torn, merged or edited by hand) removes
-    // nothing, and a lock file that is another name of a file is not written.
-    const std::string lock = folder.File("out/.tallyvane.lock");
-    WriteAll(lock, std::string("own.xml\0chosen.csv\0", 19));
-    ASSERT_TRUE(WriteFileAtomic(own, "y", FileOwner::Program));
-    fs::remove(lock);
-    fs::create_hard_link(chosen, lock);
-    ASSERT_TRUE(WriteFileAtomic(own, "z", FileOwner::Program));
-    EXPECT_EQ(ReadAll(chosen), "x");
 }
 
 TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwners) {
