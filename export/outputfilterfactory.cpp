@@ -25,7 +25,7 @@ OutputFilterFactory::OutputFilterFactory() {
         return;
     }
     std::string text;
-    if (!ReadTextFile(path, text)) throw Exception("Cannot open file \"" + path + "\"");
+    if (ReadFileText(path, text) != ReadResult::Read) throw Exception("Cannot open file \"" + path + "\"");
     XMLParser parser;
     parser.FileName = path;
     XMLNode* root = parser.ParseText(XMLParser::JoinLines(std::move(text)));

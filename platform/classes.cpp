@@ -68,7 +68,7 @@ void TStringList::SetText(const std::string& text) {
 
 void TStringList::LoadFromFile(const std::string& path) {
     std::string text;
-    if (!ReadTextFile(path, text)) throw Exception("Cannot open file \"" + path + "\"");
+    if (ReadFileText(path, text) != ReadResult::Read) throw Exception("Cannot open file \"" + path + "\"");
     SetText(text);
 }
 

@@ -2,13 +2,16 @@
 
 #include "platform/sysutils.h"
 
+#include <charconv>
 #include <chrono>
+#include <ctime>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -22,25 +25,64 @@ std::function<void(int)>& FlushObserver() {
     return observer;
 }
 
-// Every flush of a file's data goes through here, so tests can see it.
+// Every flush of a file's data, or of a folder's names, goes through here,
+// so tests can see it.
 bool FlushData(int fd) {
     if (FlushObserver()) FlushObserver()(fd);
     return fdatasync(fd) == 0;
 }
 
-// Opens a file without blocking (a pipe without a writer or reader, a
-// device) and only when it is a regular file; -1 with errno set otherwise.
-int OpenRegular(const std::string& path, int flags, struct stat& st) {
-    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    const bool known = fstat(fd, &st) == 0;
-    if (!known || !S_ISREG(st.st_mode)) {
-        const int error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        errno = error;
-        return -1;
+// Closes a descriptor at the end of its scope.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int opened) : fd(opened) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) close(fd);
     }
-    return fd;
+};
+
+// How long any lock of ours is waited for: a few seconds, so nothing hangs on one.
+constexpr auto LockWait = std::chrono::seconds(3);
+
+bool LockFor(int fd, int how) {
+    const auto until = std::chrono::steady_clock::now() + LockWait;
+    for (;;) {
+        if (flock(fd, how | LOCK_NB) == 0) return true;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) return false;
+        usleep(10000);
+    }
+}
+
+// Opens a regular file, and nothing else: what is at the path is looked at
+// before it is opened (opening a device may already do something), and
+// must still be the same file once open. A path opened with O_NOFOLLOW is
+// taken only when it is no link. -1 with errno set otherwise.
+int OpenRegular(const std::string& path, int flags, struct stat& st) {
+    // A file replaced on the way (by a save of another program, say) is
+    // looked at again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (((flags & O_NOFOLLOW) ? lstat(path.c_str(), &st) : stat(path.c_str(), &st)) != 0) return -1;
+        if (!S_ISREG(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            return -1;
+        }
+        const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT || errno == ELOOP) continue;
+            return -1;
+        }
+        struct stat opened;
+        if (fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino) {
+            st = opened;
+            return fd;
+        }
+        close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 bool WriteAllAt(int fd, const std::string& content, off_t at) {
@@ -59,27 +101,34 @@ bool WriteAllAt(int fd, const std::string& content, off_t at) {
     return true;
 }
 
-// Up to limit + 1 bytes of an open file, so that "more than the limit" shows.
+// The whole of an open file from its start, up to limit + 1 bytes so that
+// "more than the limit" shows.
 ReadResult ReadOpen(int fd, std::string& bytes, size_t limit) {
     bytes.clear();
     char buf[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(fd, buf, sizeof buf, at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return ReadResult::Unreadable;
         if (n == 0) return ReadResult::Read;
         if (bytes.size() + static_cast<size_t>(n) > limit) return ReadResult::TooLarge;
         bytes.append(buf, static_cast<size_t>(n));
+        at += n;
     }
+}
+
+bool Missing(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 // ------------------------------------------------ journal of in-place writes
 
 // The journal of one file is named after the file itself (device and inode),
-// so any spelling of its path finds it; it holds the file's real path, a NUL
-// and the old content.
-std::string JournalFolder() { return UserPrivateFolder(); }
-
+// so any spelling of its path finds it. It holds the file's real path, the
+// size of the new content, the new content and the old one: a recovery can
+// tell the file a kill cut short from one written whole, or since by someone
+// else.
 std::string JournalOf(const std::string& folder, const struct stat& st) {
     return folder + "/inplace-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
 }
@@ -89,85 +138,105 @@ std::string RealPath(const std::string& path) {
     return realpath(path.c_str(), real) ? std::string(real) : std::string();
 }
 
+// This user's own lock on a file: a write in place and a recovery of it hold
+// it alone, a read shares it. It lies in this user's private folder, so no
+// other user can hold it; the file itself is never locked, since anyone who
+// can read it could hold that lock. Reads make none (only the files written
+// in place ever have one). -1 when it cannot be had within a few seconds.
+int InPlaceLock(const std::string& folder, const struct stat& st, int how) {
+    if (folder.empty()) return -1;
+    const int create = how == LOCK_EX ? O_CREAT : 0;
+    Fd lock(open((JournalOf(folder, st) + ".lock").c_str(), O_RDWR | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                 0600));
+    struct stat lst;
+    if (lock.fd < 0 || fstat(lock.fd, &lst) != 0 || !S_ISREG(lst.st_mode) || lst.st_uid != geteuid() ||
+        !LockFor(lock.fd, how))
+        return -1;
+    const int fd = lock.fd;
+    lock.fd = -1;
+    return fd;
+}
+
 // Writes content over the file open as fd, whole, and flushes it.
 bool Overwrite(int fd, const std::string& content) {
     return WriteAllAt(fd, content, 0) && ftruncate(fd, static_cast<off_t>(content.size())) == 0 && FlushData(fd);
 }
 
-// How long a write in place, or a read or recovery of the file, waits for
-// another one.
-constexpr auto InPlaceWait = std::chrono::seconds(3);
+// Whether a file holds what a kill during Overwrite(old -> new) can leave:
+// the new content up to some point and the old one after it, or the new one
+// whole.
+bool CutShort(const std::string& file, const std::string& oldText, const std::string& newText) {
+    if (file == newText) return true;
+    if (file.size() > oldText.size()) return newText.compare(0, file.size(), file) == 0;
+    if (file.size() < oldText.size()) return false;
+    size_t k = 0;
+    while (k < file.size() && k < newText.size() && file[k] == newText[k]) ++k;
+    return file.compare(k, std::string::npos, oldText, k, std::string::npos) == 0;
+}
 
-// Locks the file open as fd, waiting a few seconds at most: a write in place
-// and its recovery hold it alone, reads share it.
-bool LockFile(int fd, int how) {
-    const auto until = std::chrono::steady_clock::now() + InPlaceWait;
-    for (;;) {
-        if (flock(fd, how | LOCK_NB) == 0) return true;
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) return false;
-        usleep(10000);
+// A journal that fits no state of its file is kept aside, never applied:
+// it may hold the only copy of something.
+void KeepAside(const std::string& journal) {
+    const std::string kept = journal + "." + std::to_string(time(nullptr));
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = kept + (n ? "-" + std::to_string(n) : std::string()) + ".kept";
+        if (renameat2(AT_FDCWD, journal.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0 || errno != EEXIST)
+            return;
     }
 }
 
-// Puts back the old content of a file whose in-place write was cut short
-// (one still being written holds its lock). Doing so again after a kill
-// changes nothing, so the journal goes only once the file is whole again.
-void Recover(const std::string& path, const struct stat& st) {
-    const std::string folder = JournalFolder();
-    if (folder.empty()) return;
+// Puts a file whose write in place was cut short back to its old content.
+// A file that holds the new content whole, or anything else (written since
+// by someone else), is left alone. Doing so again after a kill changes
+// nothing, so the journal goes only once the file is whole again. The
+// caller holds the file's in-place lock.
+void Recover(const std::string& folder, const std::string& path, int fd, const struct stat& st) {
     const std::string journal = JournalOf(folder, st);
     struct stat jst;
-    if (lstat(journal.c_str(), &jst) != 0) return;
-    struct stat now;
-    const int fd = OpenRegular(path, O_WRONLY, now);
-    if (fd < 0) return;
-    std::string text;
-    const int jfd = now.st_dev == st.st_dev && now.st_ino == st.st_ino && LockFile(fd, LOCK_EX)
-                        ? OpenRegular(journal, O_RDONLY | O_NOFOLLOW, jst)
-                        : -1;
-    const bool read = jfd >= 0 && jst.st_uid == geteuid() && ReadOpen(jfd, text, MaxFileSize + PATH_MAX) == ReadResult::Read;
-    if (jfd >= 0) close(jfd);
-    const size_t end = text.find('\0');
-    if (read && end != std::string::npos) {
-        // Another file on the inode of one that was written in place and then
-        // removed is left alone.
-        if (text.compare(0, end, RealPath(path)) != 0 || Overwrite(fd, text.substr(end + 1))) unlink(journal.c_str());
+    Fd jfd(OpenRegular(journal, O_RDONLY | O_NOFOLLOW, jst));
+    std::string text, file;
+    if (jfd.fd < 0 || jst.st_uid != geteuid() || ReadOpen(jfd.fd, text, 2 * MaxFileSize + PATH_MAX) != ReadResult::Read)
+        return;
+    const size_t pathEnd = text.find('\0');
+    const size_t sizeEnd = pathEnd == std::string::npos ? pathEnd : text.find('\0', pathEnd + 1);
+    size_t size = 0;
+    if (sizeEnd == std::string::npos ||
+        std::from_chars(text.data() + pathEnd + 1, text.data() + sizeEnd, size).ptr != text.data() + sizeEnd ||
+        size > text.size() - sizeEnd - 1 || text.compare(0, pathEnd, RealPath(path)) != 0) {
+        // Torn, or of another file on a reused inode.
+        KeepAside(journal);
+        return;
     }
-    close(fd);
-}
-
-// Recovers the file at path when a journal of it is there.
-void RecoverIfCut(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) Recover(path, st);
+    if (ReadOpen(fd, file, MaxFileSize) != ReadResult::Read) return;
+    const std::string newText = text.substr(sizeEnd + 1, size), oldText = text.substr(sizeEnd + 1 + size);
+    if (file == newText || (CutShort(file, oldText, newText) && Overwrite(fd, oldText))) unlink(journal.c_str());
+    else if (!CutShort(file, oldText, newText)) KeepAside(journal);
 }
 
 bool SaveFile(const std::string& path, const std::string& content, FileOwner owner, bool replace,
               mode_t mode = 0644);
 
-// Writes content into the existing file open as fd, keeping its old content
-// in the journal until the new one is whole on the disk.
+// Writes content into the existing file open (for reading and writing) as
+// fd, keeping its old content in the journal until the new one is whole on
+// the disk. A write that fails on the way puts the old content back at once.
 bool WriteInPlace(const std::string& target, int fd, const struct stat& st, const std::string& content) {
-    if (!LockFile(fd, LOCK_EX)) return false;  // let go when fd is closed
+    const std::string folder = UserPrivateFolder();
+    Fd lock(InPlaceLock(folder, st, LOCK_EX));
+    if (lock.fd < 0) return false;
+    Recover(folder, target, fd, st);
     std::string old;
-    struct stat rst;
-    const int rfd = OpenRegular(target, O_RDONLY, rst);
-    if (rfd < 0) return false;  // an old content we cannot keep is not given up
-    const ReadResult read = ReadOpen(rfd, old, MaxFileSize);
-    close(rfd);
-    if (read != ReadResult::Read || rst.st_ino != st.st_ino || rst.st_dev != st.st_dev) return false;
-    const std::string folder = JournalFolder();
-    if (folder.empty()) return false;
+    // An old content we cannot keep is not given up.
+    if (ReadOpen(fd, old, MaxFileSize) != ReadResult::Read) return false;
     const std::string journal = JournalOf(folder, st);
-    unlink(journal.c_str());
-    if (!SaveFile(journal, RealPath(target) + '\0' + old, FileOwner::Program, false, 0600)) return false;
+    if (!Missing(journal)) KeepAside(journal);
+    if (!SaveFile(journal, RealPath(target) + '\0' + std::to_string(content.size()) + '\0' + content + old,
+                  FileOwner::Program, false, 0600))
+        return false;
     const bool ok = Overwrite(fd, content);
-    if (ok) unlink(journal.c_str());
+    if (ok || Overwrite(fd, old)) unlink(journal.c_str());
     return ok;
 }
-}  // namespace
 
-namespace {
 // Makes folder where it is missing; a folder of ours with a looser mode is
 // tightened. True when it is a folder of ours nobody else may enter.
 bool MadePrivate(const std::string& folder, std::string* why) {
@@ -186,9 +255,17 @@ bool MadePrivate(const std::string& folder, std::string* why) {
                     : folder + " is not a folder of this user's own.";
     return closed;
 }
-}  // namespace
 
-std::string UserPrivateFolder(std::string* why) {
+// Whether only this user or root may put or replace names in a folder:
+// theirs, and not writable by others (or sticky, where asked: then others
+// may add names but not take ours).
+bool NobodyElseWrites(const std::string& folder, bool stickyWillDo) {
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_uid == geteuid() || st.st_uid == 0) &&
+           ((st.st_mode & 022) == 0 || (stickyWillDo && (st.st_mode & S_ISVTX)));
+}
+
+std::string LookUpPrivateFolder(std::string* why) {
     const char* home = std::getenv("HOME");
     struct stat st;
     // Only a home of ours: sudo may pass on another user's.
@@ -197,30 +274,79 @@ std::string UserPrivateFolder(std::string* why) {
         mkdir(cache.c_str(), 0700);
         if (MadePrivate(cache + "/tallyvane", nullptr)) return cache + "/tallyvane";
     }
+    // A temporary folder where someone else could have put or could swap
+    // our folder's name is passed over.
     const char* tmpdir = std::getenv("TMPDIR");
     std::string tmp = tmpdir && *tmpdir == '/' ? tmpdir : "/tmp";
     while (tmp.size() > 1 && tmp.back() == '/') tmp.pop_back();
+    if (!NobodyElseWrites(tmp, true)) tmp = "/tmp";
+    if (!NobodyElseWrites(tmp, true)) {
+        if (why) *why = "The folder " + tmp + " is open to other users.";
+        return std::string();
+    }
     tmp += "/tallyvane-" + std::to_string(geteuid());
     return MadePrivate(tmp, why) ? tmp : std::string();
 }
+}  // namespace
+
+bool IsPrivateFolder(const std::string& folder) {
+    struct stat st;
+    return !folder.empty() && lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+std::string UserPrivateFolder(std::string* why) {
+    // Looked up once for the user and the environment it depends on; again
+    // only when that changes or the folder went.
+    static std::mutex guard;
+    static struct {
+        bool known = false;
+        uid_t uid = 0;
+        std::string home, tmpdir, folder, why;
+    } last;
+    const char* home = std::getenv("HOME");
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::lock_guard<std::mutex> hold(guard);
+    if (!last.known || last.uid != geteuid() || last.home != (home ? home : "") ||
+        last.tmpdir != (tmpdir ? tmpdir : "") || (!last.folder.empty() && !IsPrivateFolder(last.folder))) {
+        last.known = true;
+        last.uid = geteuid();
+        last.home = home ? home : "";
+        last.tmpdir = tmpdir ? tmpdir : "";
+        last.why.clear();
+        last.folder = LookUpPrivateFolder(&last.why);
+    }
+    if (why && last.folder.empty()) *why = last.why;
+    return last.folder;
+}
 
 ReadResult ReadFileBytes(const std::string& path, std::string& bytes, size_t limit) {
-    RecoverIfCut(path);
     struct stat st;
     const int fd = OpenRegular(path, O_RDONLY, st);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-        // (A socket cannot be opened at all.)
         return errno == EISDIR || errno == EINVAL || errno == ENXIO ? ReadResult::NotAFile : ReadResult::Unreadable;
     }
-    // Not while it is being written in place (after a few seconds, anyway).
-    LockFile(fd, LOCK_SH);
+    Fd file(fd);
+    // A write in place of ours that was cut short is put right first, and
+    // one under way is waited for (a few seconds at most).
+    const std::string folder = UserPrivateFolder();
+    Fd lock;
+    if (!folder.empty() && !Missing(JournalOf(folder, st))) {
+        lock.fd = InPlaceLock(folder, st, LOCK_EX);
+        struct stat wst;
+        Fd writable(lock.fd >= 0 ? OpenRegular(path, O_RDWR, wst) : -1);
+        if (writable.fd >= 0 && wst.st_ino == st.st_ino && wst.st_dev == st.st_dev)
+            Recover(folder, path, writable.fd, st);
+    } else if (!folder.empty()) {
+        lock.fd = InPlaceLock(folder, st, LOCK_SH);
+    }
+    if (fstat(fd, &st) != 0) return ReadResult::Unreadable;
     ReadResult result = ReadResult::TooLarge;
     if (static_cast<unsigned long long>(st.st_size) <= limit) {
         bytes.reserve(static_cast<size_t>(st.st_size));
         result = ReadOpen(fd, bytes, limit);
     }
-    close(fd);
     if (result != ReadResult::Read) bytes.clear();
     return result;
 }
@@ -233,10 +359,6 @@ ReadResult ReadFileText(const std::string& path, std::string& text, size_t limit
     return result;
 }
 
-bool ReadTextFile(const std::string& path, std::string& text) {
-    return ReadFileText(path, text) == ReadResult::Read;
-}
-
 void SetUnnamedTempFiles(bool available) { unnamedTempFiles = available; }
 void SetFlushObserver(std::function<void(int fd)> observer) { FlushObserver() = std::move(observer); }
 
@@ -245,8 +367,18 @@ namespace {
 // Saves of the program's own files in one folder take turns through this
 // file, which also records the temporary files they are writing.
 constexpr const char* SaveLockName = ".tallyvane.lock";
-// How long a save waits for another save of ours before it writes anyway.
-constexpr auto SaveLockWait = std::chrono::seconds(3);
+
+// Who a new file in folder belongs to: this user, with the folder's group
+// where the folder hands it on. Root (through sudo, say) makes a user's
+// files for their owner, so the user can still save them afterwards.
+void NewOwner(const std::string& folder, uid_t& uid, gid_t& gid) {
+    uid = geteuid();
+    gid = getegid();
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return;
+    if (st.st_mode & S_ISGID) gid = st.st_gid;
+    if (uid == 0) uid = st.st_uid, gid = st.st_gid;
+}
 
 // The whole content in a file of its own, with the owner, group and mode
 // it is to have, flushed to the disk. False when the owner cannot be given
@@ -289,19 +421,11 @@ bool TemporaryNameOf(const std::string& temporary, const std::string& name) {
                               rest.substr(1, 6).find_first_not_of(UniqueLetters) == std::string_view::npos);
 }
 
-bool Missing(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
 // Whether a save may follow a link: one made by this user (or root), or one
 // in a folder nobody else may write to. Another user's link in a shared
 // folder could lead the save onto any file of ours.
 bool MayFollow(const struct stat& link, const std::string& folder) {
-    const auto trusted = [](uid_t uid) { return uid == geteuid() || uid == 0; };
-    struct stat st;
-    return trusted(link.st_uid) ||
-           (stat(folder.c_str(), &st) == 0 && trusted(st.st_uid) && (st.st_mode & 022) == 0);
+    return link.st_uid == geteuid() || link.st_uid == 0 || NobodyElseWrites(folder, false);
 }
 
 // The file a save of path writes: path itself, or the file its symbolic
@@ -332,21 +456,23 @@ class SaveLock {
 public:
     explicit SaveLock(const std::string& folder) {
         fd_ = open((folder + SaveLockName).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        uid_t uid;
+        gid_t gid;
+        NewOwner(folder, uid, gid);
         struct stat st;
         // Someone else's, or another name of some file (whose text the
         // records would replace): neither waited for nor written.
-        if (fd_ >= 0 &&
-            (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1)) {
+        if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) ||
+                         (st.st_uid != geteuid() && st.st_uid != uid) || st.st_nlink != 1)) {
             close(fd_);
             fd_ = -1;
         }
         // Ours alone to open, where the file system keeps modes.
         if (fd_ >= 0 && (st.st_mode & 077) != 0) fchmod(fd_, 0600);
-        const auto until = std::chrono::steady_clock::now() + SaveLockWait;
-        while (fd_ >= 0 && !(held_ = flock(fd_, LOCK_EX | LOCK_NB) == 0)) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) break;
-            usleep(10000);
+        if (fd_ >= 0 && (st.st_uid != uid || st.st_gid != gid)) {
+            [[maybe_unused]] const int given = fchown(fd_, uid, gid);
         }
+        held_ = fd_ >= 0 && LockFor(fd_, LOCK_EX);
     }
     ~SaveLock() {
         if (fd_ >= 0) close(fd_);  // which lets go of it
@@ -417,29 +543,30 @@ bool SaveFile(const std::string& path, const std::string& content, FileOwner own
     }
     // The file there now: it must be a regular file this user may write,
     // and it is the one written in place when no new file can replace it.
+    // The very file looked at is the one opened (no link swapped in since),
+    // for reading too where it may be read, so its old content can be kept.
     struct stat st;
-    uid_t uid = geteuid();
-    gid_t gid = getegid();
-    int existing = -1;
+    uid_t uid, ours;
+    gid_t gid;
+    NewOwner(folder, uid, gid);
+    ours = uid;
+    Fd existing;
+    bool readable = false;
     if (replace && !Missing(target)) {
-        existing = OpenRegular(target, O_WRONLY, st);
-        if (existing < 0) return false;
+        existing.fd = OpenRegular(target, O_RDWR | O_NOFOLLOW, st);
+        readable = existing.fd >= 0;
+        if (!readable && errno == EACCES) existing.fd = OpenRegular(target, O_WRONLY | O_NOFOLLOW, st);
+        if (existing.fd < 0) return false;
         mode = st.st_mode & 07777;
         uid = st.st_uid;
         gid = st.st_gid;
         // A write in place that was cut short is put right before anything else.
-        Recover(target, st);
-    } else {
-        // A new file takes the folder's group where the folder hands it on.
-        struct stat fst;
-        if (stat(folder.c_str(), &fst) == 0 && (fst.st_mode & S_ISGID)) gid = fst.st_gid;
+        const std::string privateFolder = UserPrivateFolder();
+        Fd lock(readable && !privateFolder.empty() && !Missing(JournalOf(privateFolder, st))
+                    ? InPlaceLock(privateFolder, st, LOCK_EX)
+                    : -1);
+        if (lock.fd >= 0) Recover(privateFolder, target, existing.fd, st);
     }
-    struct CloseExisting {
-        int fd;
-        ~CloseExisting() {
-            if (fd >= 0) close(fd);
-        }
-    } closeExisting{existing};
     const bool own = owner == FileOwner::Program;
     // A folder where the lock cannot be had is saved into without it.
     std::unique_ptr<SaveLock> lock;
@@ -450,7 +577,7 @@ bool SaveFile(const std::string& path, const std::string& content, FileOwner own
         const std::string left = lock->Temporary(name);
         struct stat lst;
         if (TemporaryNameOf(left, name) && lstat((folder + left).c_str(), &lst) == 0 && S_ISREG(lst.st_mode) &&
-            lst.st_uid == geteuid())
+            (lst.st_uid == geteuid() || lst.st_uid == ours))
             unlink((folder + left).c_str());
         lock->Record(name, std::string());
     }
@@ -504,17 +631,14 @@ bool SaveFile(const std::string& path, const std::string& content, FileOwner own
     if (!ok) {
         // No new file can take the old one's place, with its owner or at all:
         // the content goes into the file itself.
-        if (existing >= 0 && (error == EPERM || error == EACCES || error == EROFS))
-            return WriteInPlace(target, existing, st, content);
+        if (readable && (error == EPERM || error == EACCES || error == EROFS))
+            return WriteInPlace(target, existing.fd, st, content);
         errno = error;
         return false;
     }
     // The rename itself reaches the disk.
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    const Fd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd >= 0) FlushData(dir.fd);
     return true;
 }
 }  // namespace
@@ -523,29 +647,23 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, FileOw
     return SaveFile(path, content, owner, true);
 }
 
-namespace {
-// A whole regular file and what it is (st).
-bool ReadWithStat(const std::string& path, std::string& text, struct stat& st, int flags = 0) {
-    const int fd = OpenRegular(path, O_RDONLY | flags, st);
-    if (fd < 0) return false;
-    const bool read = ReadOpen(fd, text, MaxFileSize) == ReadResult::Read;
-    close(fd);
-    return read;
-}
-}  // namespace
-
 std::string KeepBackup(const std::string& path) {
     std::string text, kept;
+    if (ReadFileBytes(path, text) != ReadResult::Read) return std::string();
     struct stat st, keptSt;
-    RecoverIfCut(path);
-    if (!ReadWithStat(path, text, st)) return std::string();
+    if (stat(path.c_str(), &st) != 0) return std::string();
+    std::string folder = ExtractFilePath(path);
+    uid_t uid;
+    gid_t gid;
+    NewOwner(folder.empty() ? "." : folder, uid, gid);
     for (int n = 0; n < 1000; ++n) {
         const std::string backup = n == 0 ? path + ".bak" : path + "." + std::to_string(n) + ".bak";
         if (lstat(backup.c_str(), &keptSt) == 0) {
             // The same text kept already by us is not copied again, so a file
             // damaged at every start does not fill the folder.
-            if (S_ISREG(keptSt.st_mode) && keptSt.st_uid == geteuid() && keptSt.st_size == st.st_size &&
-                ReadWithStat(backup, kept, keptSt, O_NOFOLLOW) && kept == text)
+            if (S_ISREG(keptSt.st_mode) && (keptSt.st_uid == geteuid() || keptSt.st_uid == uid) &&
+                static_cast<size_t>(keptSt.st_size) == text.size() &&
+                ReadFileBytes(backup, kept) == ReadResult::Read && kept == text)
                 return backup;
             continue;
         }
@@ -555,4 +673,3 @@ std::string KeepBackup(const std::string& path) {
     }
     return std::string();
 }
-

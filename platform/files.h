@@ -1,14 +1,17 @@
 // Reading and saving whole files: every read and write of the programs'
 // files and of the files a user exports to goes through here.
 // - Opening never blocks, and only regular files are taken: a pipe, a device,
-//   a socket or a folder at the path fails at once.
+//   a socket or a folder at the path fails at once, without being opened.
 // - Reads are bounded, so a huge or endless file cannot eat the memory.
 // - A save replaces a file whole (temporary file and rename) and keeps its
 //   owner, group and mode. Where the new file cannot have them (another
 //   user's file that this user may write but not give away) or the folder
 //   cannot take a new file, the content is written into the existing file,
 //   with the old content kept whole in a journal of this user's until the new
-//   one is complete; a read or save after a kill puts the old content back.
+//   one is complete; a read or save after a kill puts the old content back
+//   where the kill cut the new one short, and never over anything else.
+//   This user's writes in place take turns through locks in this user's own
+//   folder: no lock another user can take is ever waited on.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +34,6 @@ ReadResult ReadFileBytes(const std::string& path, std::string& bytes, size_t lim
 // A whole file as UTF-8 text: a leading byte-order mark goes, and a text
 // that is not valid UTF-8 is converted with Cp1252ToUtf8.
 ReadResult ReadFileText(const std::string& path, std::string& text, size_t limit = MaxFileSize);
-// The same, true when it was read.
-bool ReadTextFile(const std::string& path, std::string& text);
 
 // Whose file a save writes.
 enum class FileOwner {
@@ -69,6 +70,9 @@ std::string KeepBackup(const std::string& path);
 // when it is ours with a looser mode. "" when there is none, with the reason
 // for the user in why.
 std::string UserPrivateFolder(std::string* why = nullptr);
+// Whether folder is a real folder of this user's (no link to one) that
+// nobody else may enter.
+bool IsPrivateFolder(const std::string& folder);
 
 // Test seams. Tests take the way of file systems without unnamed temporary
 // files: they refuse them with EOPNOTSUPP.

@@ -179,15 +179,26 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& ident, 
     return StrToIntDef(ReadString(section, ident, ""), def);
 }
 
+bool TIniFile::Holds(const std::string& section, const std::string& ident,
+                     const std::function<bool(const std::string& value)>& same) const {
+    // A line in another encoding is written anew, in the file's own.
+    const int line = FindKey(FindSection(section), ident);
+    return line >= 0 && lines_[static_cast<size_t>(line)].raw == lines_[static_cast<size_t>(line)].text &&
+           same(ReadString(section, ident, ""));
+}
+
 bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bool def) const {
     return ReadInteger(section, ident, def ? 1 : 0) != 0;
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-    std::vector<Line> updated = lines_;
     // A value is one line: what followed a line break would be read back as
     // keys and sections of their own.
-    const std::string text = QuoteForWrite(value.substr(0, value.find_first_of("\r\n")));
+    const std::string line = value.substr(0, value.find_first_of("\r\n"));
+    // A key that already reads back as written keeps its line as it is.
+    if (Holds(section, ident, [&](const std::string& old) { return old == line; })) return;
+    std::vector<Line> updated = lines_;
+    const std::string text = QuoteForWrite(line);
     const auto added = [&](const std::string& content) { return Line{content, newLine_, content}; };
     // A line put after the last one gives that one a line end.
     const auto insert = [&](size_t at, Line line) {
@@ -230,10 +241,16 @@ void TIniFile::Write(const std::vector<Line>& lines) {
     utf16_ = false;
 }
 
+// A number or a flag spelt otherwise ("04", " 01") that reads back as the
+// value written is left as the user wrote it (a flag of another number
+// becomes 1 or 0).
 void TIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
+    if (Holds(section, ident, [&](const std::string& old) { return StrToIntDef(old, value == 0 ? 1 : 0) == value; }))
+        return;
     WriteString(section, ident, IntToStr(value));
 }
 
 void TIniFile::WriteBool(const std::string& section, const std::string& ident, bool value) {
+    if (Holds(section, ident, [&](const std::string& old) { return StrToIntDef(old, -1) == (value ? 1 : 0); })) return;
     WriteString(section, ident, value ? "1" : "0");
 }

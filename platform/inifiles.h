@@ -10,6 +10,7 @@
 
 #include "platform/classes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ private:
     int FindSection(const std::string& section) const;  // line index of the header or -1
     int SectionEnd(int header) const;                   // first line after the section
     int FindKey(int header, const std::string& ident) const;
+    // Whether the key is there, in the file's own encoding, with a value
+    // (unquoted) that same takes as the one to be written.
+    bool Holds(const std::string& section, const std::string& ident,
+               const std::function<bool(const std::string& value)>& same) const;
     std::string fileName_;
     std::vector<Line> lines_;
     std::string newLine_ = "\r\n";  // the file's own line end, for new lines

@@ -61,14 +61,6 @@ std::string Hex(uint64_t value) {
     return hex;
 }
 
-// A folder only this user can use: a real folder of ours (no link to one)
-// that nobody else may enter, so nobody else can open, make or hold a file in it.
-bool Private(const std::string& folder) {
-    struct stat st;
-    return !folder.empty() && lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-
 // Locks the file at path, which only this user can open, so nobody else can
 // take or hold the name. 1: held (fd set); -1: locked by another handle;
 // 0: no lock to be had.
@@ -114,7 +106,7 @@ HANDLE CreateMutexA(void*, bool, const char* name) {
     const std::string own = UserPrivateFolder(&why);
     std::vector<std::string> paths;
     if (!own.empty()) paths.push_back(own + "/mutex-" + Hex(Fnv1a(session + '\0' + text)) + ".lock");
-    if (Private(session)) paths.push_back(session + "/tallyvane-mutex-" + Hex(Fnv1a(text)) + ".lock");
+    if (IsPrivateFolder(session)) paths.push_back(session + "/tallyvane-mutex-" + Hex(Fnv1a(text)) + ".lock");
     bool taken = false, busy = false;
     for (const std::string& path : paths) {
         int held = -1;

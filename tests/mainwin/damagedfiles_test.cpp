@@ -16,7 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -173,12 +176,14 @@ protected:
         app = std::make_unique<TApplication>();
         CreateApplicationForms();
     }
-    static long ResidentKb() {
+    // The memory in use now (VmRSS) or at most since the last ResetPeak (VmHWM), in KiB.
+    static long ResidentKb(const std::string& field = "VmRSS:") {
         std::ifstream status("/proc/self/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+            if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
         return 0;
     }
+    static void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 };
 }  // namespace
 
@@ -198,12 +203,26 @@ TEST_F(FileKinds, NoKindOfFileAtAnyPlaceHangsEatsMemoryOrIsTakenOver) {
         {"saved page", folder.File("page.html"), "<html>saved</html>", true, false},
     };
     const bool root = geteuid() == 0;
+    // A writer waiting on a pipe is let through by whatever opens it for
+    // reading: it says so in a file of its own.
+    const std::string letThrough = folder.File("let-through");
+    pid_t waiting = 0;
     const struct {
         const char* what;
         std::function<void(const std::string& path, const std::string& text)> make;
     } kinds[] = {
         {"a file of ours", [](const std::string& path, const std::string& text) { WriteAll(path, text); }},
         {"a pipe", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0666); }},
+        {"a pipe a writer waits on",
+         [&](const std::string& path, const std::string&) {
+             mkfifo(path.c_str(), 0666);
+             const char *pipe = path.c_str(), *said = letThrough.c_str();
+             waiting = fork();
+             if (waiting == 0) {
+                 if (open(pipe, O_WRONLY) >= 0) close(open(said, O_WRONLY | O_CREAT, 0644));
+                 _exit(0);
+             }
+         }},
         {"a link to a device", [](const std::string& path, const std::string&) { fs::create_symlink("/dev/zero", path); }},
         {"a folder", [](const std::string& path, const std::string&) { fs::create_directory(path); }},
         // Another member's file in a folder of their group (we may give it
@@ -240,6 +259,7 @@ TEST_F(FileKinds, NoKindOfFileAtAnyPlaceHangsEatsMemoryOrIsTakenOver) {
                 };
                 dialogs.Clear();
 
+                ResetPeak();
                 const long resident = ResidentKb();
                 alarm(120);  // a run that blocks on a file ends the test
                 if (!whileRunning) plant();
@@ -257,7 +277,16 @@ TEST_F(FileKinds, NoKindOfFileAtAnyPlaceHangsEatsMemoryOrIsTakenOver) {
                 }
                 EndRun();
                 alarm(0);
-                EXPECT_LT(ResidentKb() - resident, 200 * 1024);
+                // At its peak (less than the read limit: a file read to the
+                // limit shows, even when freed again).
+                EXPECT_LT(ResidentKb("VmHWM:") - resident, 16 * 1024);
+                if (waiting > 0) {
+                    kill(waiting, SIGKILL);
+                    waitpid(waiting, nullptr, 0);
+                    waiting = 0;
+                }
+                EXPECT_FALSE(fs::exists(letThrough));  // not opened, only looked at
+                fs::remove(letThrough);
 
                 // It is what it was, owned as it was.
                 struct stat after;

@@ -50,6 +50,9 @@ TEST_F(IniFile, WritesKeyByKeyKeepingEverythingElseByteForByte) {
          "[program]\n; a\0b\nGr\xFC\xDF=\xE9\nCALC=old\n[currency]\nx=1"s,
          "[program]\n; a\0b\nGr\xFC\xDF=\xE9\nCALC=new\nAdded=a\n[currency]\nx=1\nuseThousand=1\n"
          "[Internet]\nPort=8080\n"s},
+        {"values spelt otherwise that already read back as written",
+         "[Program]\r\ncalc=old\r\n[Currency]\r\nuseThousand= 01\r\n[Internet]\r\nport=08080\r\n",
+         "[Program]\r\ncalc=new\r\nAdded=a\r\n[Currency]\r\nuseThousand= 01\r\n[Internet]\r\nport=08080\r\n"},
         {"mixed line ends", "[Program]\rcalc=old\n[Currency]\r\n", "[Program]\rcalc=new\nAdded=a\r[Currency]\r\n"
                                                                         "useThousand=1\r[Internet]\rPort=8080\r"},
     };

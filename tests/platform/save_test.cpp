@@ -73,6 +73,48 @@ protected:
         return save.get() && ended;
     }
 };
+
+// Runs body in a child process as user nobody, in the supplementary group
+// given (0: none), with no home and its temporary folder at tmp: its exit
+// code, or -1 when it did not end by itself.
+int AsNobody(const std::string& tmp, gid_t group, const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const gid_t groups[] = {group};
+        if (setgroups(group ? 1 : 0, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        unsetenv("HOME");
+        setenv("TMPDIR", tmp.c_str(), 1);
+        try {
+            _exit(body());
+        } catch (...) {
+            _exit(99);  // never on into the rest of the test
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Each flush of a file's data or a folder's names: what the flushed file
+// held, and what the saved path held at that moment.
+struct Flush {
+    std::string content, target;
+    bool folder;
+};
+void RecordFlushes(std::vector<Flush>& flushes, const std::string& path) {
+    SetFlushObserver([&flushes, path](int fd) {
+        struct stat st;
+        const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+        flushes.push_back({folder ? "" : ReadAll("/proc/self/fd/" + std::to_string(fd)), ReadAll(path), folder});
+    });
+}
+
+// Whether a save of text over path was flushed whole before path held it.
+bool FlushedBeforeItWasSeen(const std::vector<Flush>& flushes, const std::string& text) {
+    for (const Flush& flush : flushes)
+        if (flush.content == text && flush.target != text) return true;
+    return false;
+}
 }  // namespace
 
 TEST_F(Saves, NoLockAnotherUserCanTakeHoldsASaveUp) {
@@ -111,7 +153,7 @@ TEST_F(Saves, NoLockAnotherUserCanTakeHoldsASaveUp) {
     EXPECT_EQ(ReadAll(path), "saved");
 }
 
-TEST_F(Saves, ALinkIsSavedIntoTheFileItLeadsToAndStaysALink) {
+TEST_F(Saves, ALinkIsSavedIntoTheFileItLeadsToAndStaysALinkAndEverySaveIsOnTheDiskFirst) {
     // Our links are followed in a folder all users may write to too.
     fs::create_directories(folder.File("out"));
     fs::permissions(folder.File("out"), fs::perms::all | fs::perms::sticky_bit);
@@ -122,12 +164,19 @@ TEST_F(Saves, ALinkIsSavedIntoTheFileItLeadsToAndStaysALink) {
     // A link to a link, and at the end of it no file yet.
     fs::create_symlink(folder.File("synced/tallyvane2.ini"), folder.File("synced/ini-link"));
     fs::create_symlink(folder.File("synced/ini-link"), ini);
+    // Every save is on the disk before it replaces the file, and then its
+    // new name in the folder.
+    std::vector<Flush> flushes;
+    RecordFlushes(flushes, rates);
     int round = 0;
     for (bool unnamed : {true, false}) {
         for (FileOwner owner : {FileOwner::Program, FileOwner::User}) {
             SetUnnamedTempFiles(unnamed);
             const std::string text = "round " + std::to_string(++round);
+            flushes.clear();
             ASSERT_TRUE(WriteFileAtomic(rates, text, owner));
+            EXPECT_TRUE(FlushedBeforeItWasSeen(flushes, text)) << round;
+            EXPECT_TRUE(!flushes.empty() && flushes.back().folder && flushes.back().target == text) << round;
             ASSERT_TRUE(WriteFileAtomic(ini, text, owner));
             EXPECT_TRUE(fs::is_symlink(rates) && fs::is_symlink(ini) && fs::is_symlink(folder.File("synced/ini-link")));
             EXPECT_EQ(ReadAll(folder.File("synced/IMF.XML")), text);
@@ -151,7 +200,7 @@ TEST_F(Saves, ALinkIsSavedIntoTheFileItLeadsToAndStaysALink) {
     EXPECT_EQ(ReadAll(ours), "round 4");
 }
 
-TEST_F(Saves, ATemporaryNameThatIsTakenIsLeftAsItIs) {
+TEST_F(Saves, ATemporaryNameThatIsTakenOrOnlyLooksLeftOverIsLeftAsItIs) {
     for (bool unnamed : {true, false}) {
         SetUnnamedTempFiles(unnamed);
         for (FileOwner owner : {FileOwner::User, FileOwner::Program}) {
@@ -159,14 +208,20 @@ TEST_F(Saves, ATemporaryNameThatIsTakenIsLeftAsItIs) {
                          (owner == FileOwner::User ? ", a file the user chose" : ", the program's own file"));
             fs::remove_all(folder.File("out"));
             fs::create_directories(folder.File("out/b.xml.tmp"));
-            const std::string a = folder.File("out/a.csv"), b = folder.File("out/b.xml"), c = folder.File("out/c.ini");
+            const std::string a = folder.File("out/a.csv"), b = folder.File("out/b.xml"), c = folder.File("out/c.ini"),
+                              d = folder.File("out/d.xml");
             WriteAll(a + ".tmp", "the user's own");
             WriteAll(b + ".tmp/inside", "kept");
             WriteAll(folder.File("elsewhere"), "linked to");
             fs::create_symlink(folder.File("elsewhere"), c + ".tmp");
+            // Empty and without permissions, as a save killed right after
+            // making its file leaves it: still someone else's, since no save
+            // of ours recorded it.
+            WriteAll(d + ".tmp", "");
+            fs::permissions(d + ".tmp", fs::perms::none);
 
             for (int round = 1; round <= 2; ++round) {
-                for (const std::string& path : {a, b, c}) {
+                for (const std::string& path : {a, b, c, d}) {
                     ASSERT_TRUE(WriteFileAtomic(path, "round " + std::to_string(round), owner)) << path;
                     EXPECT_EQ(ReadAll(path), "round " + std::to_string(round));
                 }
@@ -176,9 +231,18 @@ TEST_F(Saves, ATemporaryNameThatIsTakenIsLeftAsItIs) {
             EXPECT_TRUE(fs::is_symlink(c + ".tmp"));
             EXPECT_EQ(ReadAll(folder.File("elsewhere")), "linked to");
             EXPECT_EQ(Listing(), (std::set<std::string>{"a.csv", "a.csv.tmp", "b.xml", "b.xml.tmp", "c.ini",
-                                                        "c.ini.tmp"}));
+                                                        "c.ini.tmp", "d.xml", "d.xml.tmp"}));
         }
     }
+    // A record naming another file (torn, merged or edited by hand) removes
+    // nothing, and a lock file that is another name of a file is not written.
+    const std::string lock = folder.File("out/.tallyvane.lock");
+    WriteAll(lock, std::string("d.xml\0a.csv\0", 13));
+    ASSERT_TRUE(WriteFileAtomic(folder.File("out/d.xml"), "y", FileOwner::Program));
+    fs::remove(lock);
+    fs::create_hard_link(folder.File("out/a.csv"), lock);
+    ASSERT_TRUE(WriteFileAtomic(folder.File("out/d.xml"), "z", FileOwner::Program));
+    EXPECT_EQ(ReadAll(folder.File("out/a.csv")), "round 2");
 }
 
 TEST_F(Saves, TwoProgramsSavingOneFileAtOnceBothSucceed) {
@@ -212,83 +276,6 @@ TEST_F(Saves, TwoProgramsSavingOneFileAtOnceBothSucceed) {
     }
 }
 
-TEST_F(Saves, AFileThatOnlyLooksLikeWhatAKilledSaveLeftIsKept) {
-    // Empty and without permissions, as a save killed right after making its
-    // file leaves it: still someone else's, since no save of ours recorded it.
-    SetUnnamedTempFiles(false);
-    fs::create_directory(folder.File("out"));
-    const std::string own = folder.File("out/own.xml"), chosen = folder.File("out/chosen.csv");
-    for (const std::string& path : {own, chosen}) {
-        WriteAll(path + ".tmp", "");
-        fs::permissions(path + ".tmp", fs::perms::none);
-    }
-    ASSERT_TRUE(WriteFileAtomic(own, "x", FileOwner::Program));
-    ASSERT_TRUE(WriteFileAtomic(chosen, "x", FileOwner::User));
-    EXPECT_EQ(Listing(), (std::set<std::string>{"chosen.csv", "chosen.csv.tmp", "own.xml", "own.xml.tmp"}));
-    // A record naming another file (torn, merged or edited by hand) removes
-    // nothing, and a lock file that is another name of a file is not written.
-    const std::string lock = folder.File("out/.tallyvane.lock");
-    WriteAll(lock, std::string("own.xml\0chosen.csv\0", 19));
-    ASSERT_TRUE(WriteFileAtomic(own, "y", FileOwner::Program));
-    fs::remove(lock);
-    fs::create_hard_link(chosen, lock);
-    ASSERT_TRUE(WriteFileAtomic(own, "z", FileOwner::Program));
-    EXPECT_EQ(ReadAll(chosen), "x");
-}
-
-namespace {
-// Runs body in a child process as user nobody, in the supplementary group
-// given (0: none), with no home and its temporary folder at tmp: its exit
-// code, or -1 when it did not end by itself.
-int AsNobody(const std::string& tmp, gid_t group, const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const gid_t groups[] = {group};
-        if (setgroups(group ? 1 : 0, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-        unsetenv("HOME");
-        setenv("TMPDIR", tmp.c_str(), 1);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Each flush of a file's data: what the flushed file held, and what the
-// saved path held at that moment.
-struct Flush {
-    std::string content, target;
-};
-void RecordFlushes(std::vector<Flush>& flushes, const std::string& path) {
-    SetFlushObserver([&flushes, path](int fd) {
-        flushes.push_back({ReadAll("/proc/self/fd/" + std::to_string(fd)), ReadAll(path)});
-    });
-}
-
-// Whether a save of text over path was flushed whole before path held it.
-bool FlushedBeforeItWasSeen(const std::vector<Flush>& flushes, const std::string& text) {
-    for (const Flush& flush : flushes)
-        if (flush.content == text && flush.target != text) return true;
-    return false;
-}
-}  // namespace
-
-TEST_F(Saves, EverySaveIsOnTheDiskBeforeItReplacesTheFile) {
-    const std::string path = folder.File("Pacific.XML");
-    std::vector<Flush> flushes;
-    RecordFlushes(flushes, path);
-    int round = 0;
-    for (bool unnamed : {true, false}) {
-        for (FileOwner owner : {FileOwner::Program, FileOwner::User}) {
-            SetUnnamedTempFiles(unnamed);
-            const std::string text = "round " + std::to_string(++round);
-            flushes.clear();
-            ASSERT_TRUE(WriteFileAtomic(path, text, owner));
-            EXPECT_TRUE(FlushedBeforeItWasSeen(flushes, text)) << round;
-        }
-    }
-}
-
 TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwners) {
     if (geteuid() != 0) GTEST_SKIP() << "needs another user, which only root can become";
     chmod(folder.Path().c_str(), 0711);
@@ -302,10 +289,12 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
         mode_t folderMode, fileMode;
         gid_t group;  // of the folder and the file, and given to the child
         bool readable;
+        bool locked;  // by someone else who can read it, for as long as it is used
     } kinds[] = {
-        {"another member's file in a folder of the group", 02775, 0664, Group, true},
-        {"a writable file in a folder this user cannot write", 0755, 0666, 0, true},
-        {"a file this user may write but not read", 0777, 0622, 0, false},
+        {"another member's file in a folder of the group", 02775, 0664, Group, true, false},
+        {"a writable file in a folder this user cannot write", 0755, 0666, 0, true, false},
+        {"a file this user may write but not read", 0777, 0622, 0, false, false},
+        {"a writable file that a reader holds locked", 0755, 0666, 0, true, true},
     };
     const struct {
         const char* what;
@@ -343,10 +332,17 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
             chmod(dir.c_str(), kind.folderMode);
             chmod(path.c_str(), kind.fileMode);
             dialogs.Clear();
+            const int lock = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (kind.locked) {
+                ASSERT_EQ(flock(lock, LOCK_EX), 0);
+            }
             const int code = AsNobody(tmp, kind.group, [&] {
                 std::vector<Flush> flushes;
                 RecordFlushes(flushes, path);
+                const auto start = std::chrono::steady_clock::now();
                 const bool done = use.use(path);
+                // Nobody else's lock is waited for.
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) return 5;
                 if (!kind.readable) {
                     // Told once, where it is read, and never written.
                     const bool told = dialogs.Texts() == std::vector<std::string>{"Can't read file: " + path};
@@ -366,6 +362,7 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
                 return 4;
             });
             EXPECT_EQ(code, 0);
+            close(lock);
             struct stat st;
             ASSERT_EQ(stat(path.c_str(), &st), 0);
             EXPECT_EQ(st.st_uid, 0u);
@@ -375,26 +372,135 @@ TEST_F(Saves, FilesThisUserMayWriteButNotReplaceAreWrittenInPlaceAndKeepTheirOwn
         }
     }
 
-    // A write in place cut short, here with half the new text over the old:
-    // the next read puts the old text back whole.
-    const std::string dir = folder.File("cut"), path = dir + "/IMF.XML";
-    fs::create_directory(dir);
-    WriteAll(path, old);
-    chmod(path.c_str(), 0666);
+    // Files made by a run as root in a user's folder are the user's, who can
+    // save them again afterwards; so is the lock of the saves there.
+    const std::string users = folder.File("users");
+    fs::create_directory(users);
+    WriteAll(users + "/IMF.XML", old);
+    ASSERT_EQ(chown(users.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown((users + "/IMF.XML").c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(WriteFileAtomic(users + "/tallyvane2.ini", old, FileOwner::Program));
+    ASSERT_EQ(KeepBackup(users + "/IMF.XML"), users + "/IMF.XML.bak");
+    for (const char* name : {"tallyvane2.ini", "IMF.XML.bak", ".tallyvane.lock"}) {
+        SCOPED_TRACE(name);
+        struct stat st;
+        ASSERT_EQ(stat((users + "/" + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+    EXPECT_EQ(AsNobody(tmp, 0, [&] { return WriteFileAtomic(users + "/tallyvane2.ini", "theirs", FileOwner::Program) ? 0 : 1; }),
+              0);
+
+    // A temporary folder holds this user's private folder only where no one
+    // else can put or swap its name.
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool used;
+    } temporaries[] = {
+        {"a sticky folder open to all", 01777, true},
+        {"a folder open to all", 0777, false},
+    };
+    for (const auto& temporary : temporaries) {
+        SCOPED_TRACE(temporary.what);
+        const std::string tmpdir = folder.File(std::string("tmp") + std::to_string(temporary.mode));
+        fs::create_directory(tmpdir);
+        chmod(tmpdir.c_str(), temporary.mode);
+        EXPECT_EQ(AsNobody(tmpdir, 0, [&] { return UserPrivateFolder().rfind(tmpdir + "/", 0) == 0 ? 1 : 0; }),
+                  temporary.used ? 1 : 0);
+    }
+
+    // A file another user swaps for a link to a file of ours while we save
+    // into it: what we write goes into their file or nowhere, never through
+    // the link.
+    const std::string shared = folder.File("shared"), theirs = shared + "/rates.xml",
+                      victim = folder.File("users/victim");
+    fs::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    WriteAll(victim, "ours");
+    ASSERT_EQ(chown(victim.c_str(), 65534, 65534), 0);
+    const pid_t swapper = fork();
+    if (swapper == 0) {
+        if (setgid(4243) != 0 || setuid(4243) != 0) _exit(1);
+        const std::string link = theirs + ".link", file = theirs + ".file";
+        for (;;) {
+            const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (fd >= 0) {
+                const bool open = fchmod(fd, 0666) == 0;
+                close(fd);
+                if (open) rename(file.c_str(), theirs.c_str());
+            }
+            if (symlink(victim.c_str(), link.c_str()) == 0) rename(link.c_str(), theirs.c_str());
+        }
+    }
+    ASSERT_GT(swapper, 0);
     EXPECT_EQ(AsNobody(tmp, 0, [&] {
-                  SetFlushObserver([&](int fd) {
-                      struct stat flushed, target;
-                      if (fstat(fd, &flushed) == 0 && stat(path.c_str(), &target) == 0 && flushed.st_ino == target.st_ino) {
-                          [[maybe_unused]] const bool torn = ftruncate(fd, 5) == 0;
-                          _exit(42);
-                      }
-                  });
-                  WriteFileAtomic(path, "a new text, longer than the old one", FileOwner::Program);
+                  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                  while (std::chrono::steady_clock::now() < until) WriteFileAtomic(theirs, "written", FileOwner::User);
                   return 0;
               }),
-              42);
-    EXPECT_EQ(ReadAll(path).size(), 5u);
-    std::string text;
-    EXPECT_EQ(AsNobody(tmp, 0, [&] { return ReadFileText(path, text) == ReadResult::Read && text == old ? 0 : 1; }), 0);
-    EXPECT_EQ(ReadAll(path), old);
+              0);
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(ReadAll(victim), "ours");
+
+    // Writes in place killed at each step, and what the next reads find: the
+    // old text where the new one was cut short, else whatever the file holds
+    // (a journal that no longer fits the file is kept aside, not applied).
+    const std::string dir = folder.File("cut"), path = dir + "/IMF.XML", newer = "a new text, longer than the old one";
+    const auto torn = [&](size_t k) { return newer.substr(0, k) + old.substr(k); };
+    const struct {
+        const char* what;
+        bool atJournal;     // killed at the journal's flush, else at the file's
+        size_t cutAt;       // the file holds the new text up to here (npos: all of it)
+        std::string other;  // then written in place by someone else ("": nobody)
+        std::string after;
+    } cuts[] = {
+        {"killed while the journal is written", true, std::string::npos, "", old},
+        {"killed with part of the new text over the old", false, 5, "", old},
+        {"killed after the new text, before the journal went", false, std::string::npos, "", newer},
+        {"written by someone else after a cut", false, 5, "someone else's", "someone else's"},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        WriteAll(path, old);
+        chmod(path.c_str(), 0666);
+        EXPECT_EQ(AsNobody(tmp, 0, [&] {
+                      SetFlushObserver([&](int fd) {
+                          struct stat flushed, target;
+                          const bool atFile = fstat(fd, &flushed) == 0 && stat(path.c_str(), &target) == 0 &&
+                                              flushed.st_ino == target.st_ino;
+                          if (atFile == cut.atJournal) return;
+                          if (cut.cutAt != std::string::npos) {
+                              const std::string left = torn(cut.cutAt);
+                              [[maybe_unused]] const bool cutShort =
+                                  pwrite(fd, left.data(), left.size(), 0) == static_cast<ssize_t>(left.size()) &&
+                                  ftruncate(fd, static_cast<off_t>(left.size())) == 0;
+                          }
+                          _exit(42);
+                      });
+                      WriteFileAtomic(path, newer, FileOwner::Program);
+                      return 0;
+                  }),
+                  42);
+        if (!cut.other.empty()) WriteAll(path, cut.other);
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_EQ(AsNobody(tmp, 0, [&] {
+                          std::string text;
+                          return ReadFileText(path, text) == ReadResult::Read && text == cut.after ? 0 : 1;
+                      }),
+                      0);
+            EXPECT_EQ(ReadAll(path), cut.after);
+        }
+        // The old text of a journal that fits the file no more stays at hand.
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(tmp + "/tallyvane-65534")) {
+            const std::string text = ReadAll(entry.path());
+            kept += entry.path().extension() == ".kept" && text.size() >= old.size() &&
+                    text.compare(text.size() - old.size(), old.size(), old) == 0;
+        }
+        EXPECT_EQ(kept, cut.other.empty() ? 0 : 1);
+    }
 }

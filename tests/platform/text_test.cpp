@@ -136,9 +136,9 @@ TEST_F(Files, AtomicWriteReplacesWholeAndRefusesWhatItCannotWrite) {
 TEST_F(Files, ReadsWindows1252FilesAsUtf8AndMapsProgramPaths) {
     WriteAll(folder.File("old.txt"), "Z\xB3oty");
     std::string text;
-    ASSERT_TRUE(ReadTextFile(folder.File("old.txt"), text));
+    ASSERT_EQ(ReadFileText(folder.File("old.txt"), text), ReadResult::Read);
     EXPECT_EQ(text, "Z\xC2\xB3oty");
-    EXPECT_FALSE(ReadTextFile(folder.File("none.txt"), text));
+    EXPECT_EQ(ReadFileText(folder.File("none.txt"), text), ReadResult::Missing);
     EXPECT_EQ(ProgramPath("\\data\\IMF.XML"), folder.Path() + "/data/IMF.XML");
     EXPECT_EQ(ExtractFileName("/x/y.XML"), "y.XML");
     EXPECT_EQ(ExtractFileExt("/x/y.tar.gz"), ".gz");
