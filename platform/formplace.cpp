@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 
@@ -35,23 +34,24 @@ void Unfix(QWidget* w) {
 // maximised state straight back.
 class StateWatch : public QObject {
 public:
-    StateWatch(QObject* parent, std::function<void()> leaving, std::function<void()> changed)
-        : QObject(parent), leaving_(std::move(leaving)), changed_(std::move(changed)) {}
+    StateWatch(QWidget* parent, std::function<void()> leaving, std::function<void()> changed)
+        : QObject(parent), normal_(Sized(parent)), leaving_(std::move(leaving)), changed_(std::move(changed)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() != QEvent::WindowStateChange) return false;
-        const Qt::WindowStates odd = Qt::WindowMinimized | Qt::WindowMaximized;
-        const bool wasNormal = !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & odd);
-        const bool normal = !(static_cast<QWidget*>(watched)->windowState() & odd);
-        if (wasNormal && !normal) leaving_();
+        // (The state the event says it left may not be the one the child was in.)
+        const bool wasNormal = normal_;
+        normal_ = Sized(static_cast<QWidget*>(watched));
+        if (wasNormal && !normal_) leaving_();
         // Back to normal: to its kept place, unless the frame arranges its children.
-        if (!wasNormal && normal) watched->setProperty("tvRestorePlace", true);
+        if (!wasNormal && normal_) watched->setProperty("tvRestorePlace", true);
         QTimer::singleShot(0, this, [this] { changed_(); });
         return false;
     }
 
 private:
+    bool normal_;
     std::function<void()> leaving_;
     std::function<void()> changed_;
 };
@@ -309,7 +309,8 @@ void TForm::BringOnScreen(QMargins m) {
     const QPoint at(std::max(room.left(), std::min(frame.left(), room.left() + room.width() - frame.width())),
                     std::max(room.top(), std::min(frame.top(), room.top() + room.height() - frame.height())));
     p.pos = at;
-    p.hasPos = true;
+    p.size = frame.size();
+    p.hasPos = p.hasSize = true;
 }
 
 void TForm::PlaceFrame(QMargins m) {
