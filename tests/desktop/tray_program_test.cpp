@@ -44,9 +44,13 @@ public:
     static XDesktop& x() { return XDesktop::Get(); }
 
     // Starts the program and waits for its icon in the notification area.
-    bool Start(const std::string& extraVariable = "") {
+    bool Start(const std::string& extraVariable = "", const std::string& settings = "") {
         WriteAll(folder.File("pocketvane.ini"),
-                 "[PocketvaneProgram]\r\nHotKey=" + std::to_string(HotKeyValue) + "\r\n");
+                 "[PocketvaneProgram]\r\nHotKey=" + std::to_string(HotKeyValue) + "\r\n" + settings);
+        return Launch(extraVariable);
+    }
+    // Starts the program on the settings it has.
+    bool Launch(const std::string& extraVariable = "") {
         pid = StartProgram(program, "xcb", runtime, extraVariable);
         scale = extraVariable == "QT_SCALE_FACTOR=2" ? 2 : 1;
         if (pid == 0) return false;
@@ -237,4 +241,70 @@ TEST_F(TrayProgram, TheMainProgramEndsThroughExitAfterAWindowWasUndocked) {
     ASSERT_TRUE(Ended(5000)) << "still running after File > Exit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_NE(ReadAll(folder.File("data/windowSettings.xml")).find("<TYPE>World</TYPE>"), std::string::npos);
+}
+
+// The converter keeps its frame's place and size however it is hidden and
+// shown, and across an exit and a start; a stored place that would put it off
+// the screen is brought on it.
+TEST_F(TrayProgram, TheConverterKeepsItsPlaceWhicheverWayItIsHiddenAndShown) {
+    auto converter = [&] { return Window(IsConverter); };
+    auto hotKey = [](TrayProgram&) {
+        ASSERT_TRUE(WaitUntil([] { return x().KeyGrabbed("ctrl+alt+k"); }));
+        x().Key("ctrl+alt+k");
+    };
+    auto click = [](TrayProgram& t) { x().Click(t.IconCentre()); };
+    struct Route {
+        const char* name;
+        std::function<void(TrayProgram&)> hide, show;
+    };
+    const Route routes[] = {
+        {"hot key", hotKey, hotKey},
+        {"tray click", click, click},
+        {"menu", [](TrayProgram& t) { t.Choose(5); }, [](TrayProgram& t) { t.Choose(6); }},
+        {"close box", [&](TrayProgram&) { x().RequestClose(converter()); }, click},
+        {"exit and start",
+         [](TrayProgram& t) {
+             t.ChooseExit();
+             ASSERT_TRUE(t.Ended(5000));
+             ASSERT_TRUE(t.Launch());  // on the place it stored
+         },
+         click},
+    };
+    EnsureToolkit();
+    const QRect screen(0, 0, DesktopWidth(), DesktopHeight());
+    for (const QPoint stored : {QPoint(300, 300), QPoint(1100, 1025), QPoint(-700, -40)}) {
+        for (const Route& route : routes) {
+            SCOPED_TRACE(std::string(route.name) + " from " + std::to_string(stored.x()) + "," + std::to_string(stored.y()));
+            ASSERT_TRUE(Start("", "Left=" + std::to_string(stored.x()) + "\r\nTop=" + std::to_string(stored.y()) + "\r\n"));
+            click(*this);
+            QRect first;
+            ASSERT_TRUE(WaitUntil([&] { return converter() && (first = x().FrameRect(converter())).isValid(); }));
+            if (screen.contains(QRect(stored, first.size()))) {
+                EXPECT_TRUE(WaitUntil([&] { return (first = x().FrameRect(converter())).topLeft() == stored; }))
+                    << first.x() << "," << first.y();
+            } else {
+                EXPECT_TRUE(WaitUntil([&] { return screen.contains(first = x().FrameRect(converter())); }))
+                    << first.x() << "," << first.y() << " is off the screen";
+            }
+            for (int round = 0; round < 5 && !HasFailure(); ++round) {
+                route.hide(*this);
+                ASSERT_TRUE(WaitUntil([&] { return converter() == 0; })) << "round " << round << ": not hidden";
+                route.show(*this);
+                EXPECT_TRUE(WaitUntil([&] { return converter() && x().FrameRect(converter()) == first; }))
+                    << "round " << round << ": at " << x().FrameRect(converter()).x() << ","
+                    << x().FrameRect(converter()).y() << ", first at " << first.x() << "," << first.y();
+            }
+            ChooseExit();
+            ASSERT_TRUE(Ended(5000));
+            // (A place off the screen that was never left stays stored as it was
+            // given; it is brought on screen whenever the converter shows.)
+            const std::string ini = ReadAll(folder.File("pocketvane.ini"));
+            if (first.topLeft() == stored) {
+                EXPECT_NE(ini.find("Left=" + std::to_string(first.x()) + "\r\nTop=" + std::to_string(first.y())),
+                          std::string::npos)
+                    << ini;
+            }
+            if (HasFailure()) return;
+        }
+    }
 }
