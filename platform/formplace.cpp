@@ -268,8 +268,10 @@ QRect TForm::Bounds() const {
         r = w->geometry();
         if (Sized(w)) return r;
     } else {
-        r = FrameKnown(&m) ? w->geometry().marginsAdded(m) : w->frameGeometry();
-        if (Sized(w) && !p.pending && Framed(&m)) return r;
+        const bool known = FrameKnown(&m);
+        r = known ? w->geometry().marginsAdded(m) : w->frameGeometry();
+        const bool framed = known && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+        if (Sized(w) && !p.pending && framed) return r;
     }
     if (p.hasPos) r.moveTopLeft(p.pos);
     if (p.hasSize) r.setSize(p.size);

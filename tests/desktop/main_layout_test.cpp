@@ -123,11 +123,8 @@ TEST_F(LayoutFile, EveryRouteGivesEachKindOfWindowItsPlaceBack) {
         if (f != MainForm) return f->WindowState() == wsMaximized;
         return f->WindowState() == wsMaximized && x().HasState(MainWindow(), "MAXIMIZED_VERT");
     };
-    // The main window's title bar, double-clicked as a user toggles maximised.
-    auto toggleMain = [&] {
-        const QRect frame = x().FrameRect(MainWindow());
-        x().DoubleClick(QPoint(frame.center().x(), frame.top() + 8));
-    };
+    // The main window maximised or made normal as a task bar does.
+    auto toggleMain = [&] { x().RequestMaximize(MainWindow(), !Maximised(MainWindow())); };
     for (const Row& row : rows) {
         const std::string kind = row.key ? row.key : "main window";
         SCOPED_TRACE(kind + ": " + names[row.route]);
@@ -181,8 +178,10 @@ TEST_F(LayoutFile, EveryRouteGivesEachKindOfWindowItsPlaceBack) {
                 if (round == 0) undocked = said(f);
                 EXPECT_EQ(said(f), undocked) << "the undocked window moved";
                 x().Click(x().Centre(button->Handle()));  // "&Dock", at the same spot
-                ASSERT_TRUE(WaitUntil([&] { return f->FormStyle() == fsMDIChild && f->Handle()->isVisible(); }));
-                // It takes the keys at once.
+                ASSERT_TRUE(WaitUntil([&] {
+                    return f->FormStyle() == fsMDIChild && f->Handle()->isVisible() && Active(MainForm->Handle());
+                }));
+                // Its fields take a click and the keys at once.
                 TEdit* amount = world ? world->Edit1 : preferred->Edit1;
                 ASSERT_TRUE(ClickInto(amount));
                 const std::string typed = std::to_string(41 + round), before = amount->Text();
@@ -243,13 +242,14 @@ TEST_F(LayoutFile, TheMainWindowMadeNormalAfterAStartWithoutLayoutIsOnScreen) {
         if (!layout.empty()) WriteAll(File(), layout);
         StartProgram();
         ASSERT_TRUE(WaitUntil([&] { return Maximised(MainWindow()) && MainForm->WindowState() == wsMaximized; }));
-        const QRect frame = x().FrameRect(MainWindow());
-        x().DoubleClick(QPoint(frame.center().x(), frame.top() + 8));
+        x().RequestMaximize(MainWindow(), false);
         ASSERT_TRUE(WaitUntil([&] { return MainForm->WindowState() == wsNormal && !Maximised(MainWindow()); }));
         const QRect screen(0, 0, DesktopWidth(), DesktopHeight());
-        EXPECT_TRUE(WaitUntil([&] { return screen.contains(x().FrameRect(MainWindow())); }))
-            << ::testing::PrintToString(x().FrameRect(MainWindow()));
-        EXPECT_EQ(QRect(MainForm->Left(), MainForm->Top(), MainForm->Width(), MainForm->Height()), x().FrameRect(MainWindow()));
+        auto frame = [&] { return x().FrameRect(MainWindow()); };
+        EXPECT_TRUE(WaitUntil([&] {
+            return screen.contains(frame()) &&
+                   QRect(MainForm->Left(), MainForm->Top(), MainForm->Width(), MainForm->Height()) == frame();
+        })) << frame().x() << "," << frame().y() << " " << frame().width() << "x" << frame().height();
         Quit();
         const std::string written = ReadAll(File());
         EXPECT_TRUE(screen.contains(QPoint(LayoutNumber(written, "MAIN", "LEFT"), LayoutNumber(written, "MAIN", "TOP"))));

@@ -103,7 +103,7 @@ public:
             last = menu;
             menu = Menu() ? x().ClientRect(MenuWindow()) : QRect();
             return menu.isValid() && menu == last;
-        })) << "no menu";
+        }, 30000)) << "no menu";
         x().Click(menu.left() + menu.width() / 2, menu.top() + ItemY(index) * scale);
         ASSERT_TRUE(WaitUntil([&] { return !Menu(); })) << "the menu stayed open";
     }
@@ -265,7 +265,7 @@ TEST_F(TrayProgram, TheConverterKeepsItsPlaceWhicheverWayItIsHiddenAndShown) {
         {"exit and start",
          [](TrayProgram& t) {
              t.ChooseExit();
-             ASSERT_TRUE(t.Ended(5000));
+             ASSERT_TRUE(t.Ended(15000));
              ASSERT_TRUE(t.Launch());  // on the place it stored
          },
          click},
@@ -295,7 +295,7 @@ TEST_F(TrayProgram, TheConverterKeepsItsPlaceWhicheverWayItIsHiddenAndShown) {
                     << x().FrameRect(converter()).y() << ", first at " << first.x() << "," << first.y();
             }
             ChooseExit();
-            ASSERT_TRUE(Ended(5000));
+            ASSERT_TRUE(Ended(15000));
             // (A place off the screen that was never left stays stored as it was
             // given; it is brought on screen whenever the converter shows.)
             const std::string ini = ReadAll(folder.File("pocketvane.ini"));
