@@ -177,9 +177,12 @@ TEST_F(LayoutFile, EveryRouteGivesEachKindOfWindowItsPlaceBack) {
                 ASSERT_TRUE(WaitUntil([&] { return x().FrameRect(x().WindowOf(f->Handle())) == said(f); })) << text(said(f));
                 if (round == 0) undocked = said(f);
                 EXPECT_EQ(said(f), undocked) << "the undocked window moved";
+                const unsigned long alone = x().WindowOf(f->Handle());
                 x().Click(x().Centre(button->Handle()));  // "&Dock", at the same spot
+                // Once the window manager has taken the window's frame away from that spot.
                 ASSERT_TRUE(WaitUntil([&] {
-                    return f->FormStyle() == fsMDIChild && f->Handle()->isVisible() && Active(MainForm->Handle());
+                    return f->FormStyle() == fsMDIChild && f->Handle()->isVisible() && Active(MainForm->Handle()) &&
+                           QApplication::focusWidget() == button->Handle() && x().StackPosition(alone) < 0;
                 }));
                 // Its fields take a click and the keys at once.
                 TEdit* amount = world ? world->Edit1 : preferred->Edit1;

@@ -253,6 +253,15 @@ TEST_F(TrayProgram, TheConverterKeepsItsPlaceWhicheverWayItIsHiddenAndShown) {
         x().Key("ctrl+alt+k");
     };
     auto click = [](TrayProgram& t) { x().Click(t.IconCentre()); };
+    // An item of the tray menu chosen by its letter (where the menu opens is no matter).
+    auto menu = [](const char* letter) {
+        return [letter](TrayProgram& t) {
+            x().Click(t.IconCentre(), 3);
+            ASSERT_TRUE(WaitUntil([&] { return t.Menu(); }, 30000)) << "no menu";
+            x().Key(letter);
+            ASSERT_TRUE(WaitUntil([&] { return !t.Menu(); })) << "the menu stayed open";
+        };
+    };
     struct Route {
         const char* name;
         std::function<void(TrayProgram&)> hide, show;
@@ -260,11 +269,11 @@ TEST_F(TrayProgram, TheConverterKeepsItsPlaceWhicheverWayItIsHiddenAndShown) {
     const Route routes[] = {
         {"hot key", hotKey, hotKey},
         {"tray click", click, click},
-        {"menu", [](TrayProgram& t) { t.Choose(5); }, [](TrayProgram& t) { t.Choose(6); }},
+        {"menu", menu("h"), menu("s")},
         {"close box", [&](TrayProgram&) { x().RequestClose(converter()); }, click},
         {"exit and start",
-         [](TrayProgram& t) {
-             t.ChooseExit();
+         [&](TrayProgram& t) {
+             menu("x")(t);
              ASSERT_TRUE(t.Ended(15000));
              ASSERT_TRUE(t.Launch());  // on the place it stored
          },
@@ -294,7 +303,7 @@ TEST_F(TrayProgram, TheConverterKeepsItsPlaceWhicheverWayItIsHiddenAndShown) {
                     << "round " << round << ": at " << x().FrameRect(converter()).x() << ","
                     << x().FrameRect(converter()).y() << ", first at " << first.x() << "," << first.y();
             }
-            ChooseExit();
+            menu("x")(*this);
             ASSERT_TRUE(Ended(15000));
             // (A place off the screen that was never left stays stored as it was
             // given; it is brought on screen whenever the converter shows.)
