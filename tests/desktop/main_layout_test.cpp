@@ -58,8 +58,8 @@ TEST_F(LayoutFile, AMinimisedMainWindowStartsMinimisedAndComesBackAsItWas) {
 // and in what the screen shows: for every kind of child, the main window, and
 // a child undocked to a window of its own.
 TEST_F(LayoutFile, EveryRouteGivesEachKindOfWindowItsPlaceBack) {
-    enum Route { MinimiseRestore, MaximiseRestore, MinimizeAll, UndockDock, CloseReopen, ExitStart, ExitMaximised, ExitMinimised };
-    const char* const names[] = {"minimise, restore", "maximise, restore", "Minimize All, restore", "undock, dock",
+    enum Route { HideShow, MinimiseRestore, MaximiseRestore, MinimizeAll, UndockDock, CloseReopen, ExitStart, ExitMaximised, ExitMinimised };
+    const char* const names[] = {"hide, show", "minimise, restore", "maximise, restore", "Minimize All, restore", "undock, dock",
                                  "close, reopen", "exit, start", "exit maximised, start, restore", "exit minimised, start, restore"};
     struct Row {
         const char* key;  // opens the child; none for the main window
@@ -75,7 +75,7 @@ TEST_F(LayoutFile, EveryRouteGivesEachKindOfWindowItsPlaceBack) {
         {"ctrl+r", ExitMinimised, {300, 50, 700, 450}},
         {"ctrl+s", MinimizeAll, {}},  // no minimise box: it stays as it is
         // (A main window started minimised comes up maximised, as it opens without a layout file.)
-        {nullptr, MinimiseRestore, {}}, {nullptr, MaximiseRestore, {}}, {nullptr, ExitStart, {}}, {nullptr, ExitMaximised, {}},
+        {nullptr, HideShow, {}}, {nullptr, MinimiseRestore, {}}, {nullptr, MaximiseRestore, {}}, {nullptr, ExitStart, {}}, {nullptr, ExitMaximised, {}},
     };
     const int rounds = 3;
     const QRect mainPlace(60, 40, 1100, 800);
@@ -141,6 +141,12 @@ TEST_F(LayoutFile, EveryRouteGivesEachKindOfWindowItsPlaceBack) {
         for (int round = 0; round < rounds; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             switch (row.route) {
+            case HideShow:  // as undocking a child does
+                f->Hide();
+                ASSERT_TRUE(WaitUntil([&] { return !x().Viewable(MainWindow()); }));
+                f->Show();
+                ASSERT_TRUE(WaitUntil([&] { return x().Viewable(MainWindow()); }));
+                break;
             case MinimiseRestore:
                 if (f == MainForm) {
                     x().RequestMinimize(MainWindow());
@@ -179,10 +185,12 @@ TEST_F(LayoutFile, EveryRouteGivesEachKindOfWindowItsPlaceBack) {
                 EXPECT_EQ(said(f), undocked) << "the undocked window moved";
                 const unsigned long alone = x().WindowOf(f->Handle());
                 x().Click(x().Centre(button->Handle()));  // "&Dock", at the same spot
-                // Once the window manager has taken the window's frame away from that spot.
+                // Once the window manager has taken the window's frame away from that
+                // spot, and framed the main window in its place.
                 ASSERT_TRUE(WaitUntil([&] {
                     return f->FormStyle() == fsMDIChild && f->Handle()->isVisible() && Active(MainForm->Handle()) &&
-                           QApplication::focusWidget() == button->Handle() && x().StackPosition(alone) < 0;
+                           QApplication::focusWidget() == button->Handle() && x().StackPosition(alone) < 0 &&
+                           x().FrameRect(MainWindow()) == said(MainForm);
                 }));
                 // Its fields take a click and the keys at once.
                 TEdit* amount = world ? world->Edit1 : preferred->Edit1;
