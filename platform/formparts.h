@@ -103,6 +103,9 @@ struct FormPlace {
     // Set on a window the window manager has not framed in its place yet:
     // fitted once it has, and what the form reports until then.
     bool pending = false;
+    // Kept from where the window was when it was hidden, not set: a window
+    // shown again there is left where the window manager puts it back.
+    bool kept = false;
     // The frame the window manager draws around the window, as it last told
     // (it may take it away while the window is hidden).
     QMargins extents;

@@ -217,7 +217,7 @@ void TForm::Undock() {
     content->move(global);
     p.pos = global;
     p.hasPos = p.pending = true;
-    p.hasSize = false;
+    p.hasSize = p.kept = false;
     if (impl_->visible) {
         // Mapped once the handler that undocks it has set the rest of the
         // window (its border icons): every change after the first map would
@@ -296,6 +296,7 @@ void TForm::KeepPlace(bool leavingNormal) {
     p.pos = r.topLeft();
     p.size = r.size();
     p.hasPos = p.hasSize = true;
+    p.kept = true;
 }
 
 void TForm::BringOnScreen(QMargins m) {
@@ -313,6 +314,7 @@ void TForm::BringOnScreen(QMargins m) {
     p.pos = at;
     p.size = frame.size();
     p.hasPos = p.hasSize = true;
+    p.kept = false;
 }
 
 void TForm::PlaceFrame(QMargins m) {
@@ -350,6 +352,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     p.size = QSize(width, height);
     p.hasPos = true;
     p.hasSize = p.hasSize || width != now.width() || height != now.height();
+    p.kept = false;
     ApplyPlace();
 }
 
@@ -552,7 +555,7 @@ void TForm::PlaceBeforeMap() {
     // A window that comes up maximised or minimised needs a normal place on
     // screen to come back to; one never placed is left to the window manager.
     const bool elsewhere = !Sized(w) || impl_->startIconic;
-    if (!p.hasPos && !p.hasSize && !p.pending && !elsewhere) return;
+    if ((p.kept || (!p.hasPos && !p.hasSize)) && !p.pending && !elsewhere) return;
     // The frame the window manager will give it, asked before it is mapped,
     // so that it comes up in the place and size it was given.
     QMargins m;
@@ -562,6 +565,8 @@ void TForm::PlaceBeforeMap() {
         p.hasExtents = true;
     }
     if (p.hasPos || elsewhere) BringOnScreen(m);
+    const QRect was = w->geometry();
     PlaceFrame(m);
-    p.pending = true;  // and fitted again once it is framed
+    // Moved or sized: fitted again once it is framed.
+    if (w->geometry() != was) p.pending = true;
 }
