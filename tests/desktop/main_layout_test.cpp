@@ -135,7 +135,7 @@ TEST_F(LayoutFile, EveryRouteGivesEachKindOfWindowItsPlaceBack) {
         const std::type_info* type = row.key ? &typeid(*f) : nullptr;
         QRect place = row.key ? QRect(37, 23, f->Width(), f->Height()) : mainPlace;
         if (row.place.isValid()) place = row.place;
-        f->SetBounds(place.x(), place.y(), place.width(), place.height());
+        if (f != MainForm) f->SetBounds(place.x(), place.y(), place.width(), place.height());  // the main window's is the layout's
         ASSERT_TRUE(WaitUntil([&] { return shown(f) == place && said(f) == place; })) << text(shown(f)) << " " << text(said(f));
         QRect undocked;  // where the undocked window stands, the same each round
         for (int round = 0; round < rounds; ++round) {
