@@ -97,18 +97,19 @@ public:
     // included), chosen with the mouse after a right click on the icon.
     void Choose(int index) {
         x().Click(IconCentre(), 3);
-        // Where the menu settled: its first show may move it once it knows its size.
+        // Where the menu settled: its first show may move it once it knows its
+        // size, which is the size of the same menu laid out here.
         QRect menu, last;
         ASSERT_TRUE(WaitUntil([&] {
             last = menu;
             menu = Menu() ? x().ClientRect(MenuWindow()) : QRect();
-            return menu.isValid() && menu == last;
+            return menu.isValid() && menu == last && menu.height() == ItemY(-1) * scale;
         }, 30000)) << "no menu";
         x().Click(menu.left() + menu.width() / 2, menu.top() + ItemY(index) * scale);
         ASSERT_TRUE(WaitUntil([&] { return !Menu(); })) << "the menu stayed open";
     }
-    // Where an item of the tray menu lies: the same menu laid out here, with
-    // the toolkit, style and font the program uses.
+    // Where an item of the tray menu lies (-1: the menu's height): the same
+    // menu laid out here, with the toolkit, style and font the program uses.
     static int ItemY(int index) {
         EnsureToolkit();
         QMenu menu;
@@ -117,6 +118,7 @@ public:
         for (const char* caption : {"H&elp", "&About", "&Launch Tallyvane", "&Config", "-", "&Hide", "&Show", "-", "E&xit"})
             if (std::string(caption) == "-") menu.addSeparator();
             else menu.addAction(QIcon(picture), caption);
+        if (index < 0) return menu.sizeHint().height();
         return menu.actionGeometry(menu.actions().at(index)).center().y();
     }
     void ChooseExit() { Choose(8); }
@@ -253,15 +255,7 @@ TEST_F(TrayProgram, TheConverterKeepsItsPlaceWhicheverWayItIsHiddenAndShown) {
         x().Key("ctrl+alt+k");
     };
     auto click = [](TrayProgram& t) { x().Click(t.IconCentre()); };
-    // An item of the tray menu chosen by its letter (where the menu opens is no matter).
-    auto menu = [](const char* letter) {
-        return [letter](TrayProgram& t) {
-            x().Click(t.IconCentre(), 3);
-            ASSERT_TRUE(WaitUntil([&] { return t.Menu(); }, 30000)) << "no menu";
-            x().Key(letter);
-            ASSERT_TRUE(WaitUntil([&] { return !t.Menu(); })) << "the menu stayed open";
-        };
-    };
+    auto menu = [](int item) { return [item](TrayProgram& t) { t.Choose(item); }; };
     struct Route {
         const char* name;
         std::function<void(TrayProgram&)> hide, show;
@@ -269,11 +263,11 @@ TEST_F(TrayProgram, TheConverterKeepsItsPlaceWhicheverWayItIsHiddenAndShown) {
     const Route routes[] = {
         {"hot key", hotKey, hotKey},
         {"tray click", click, click},
-        {"menu", menu("h"), menu("s")},
+        {"menu", menu(5), menu(6)},
         {"close box", [&](TrayProgram&) { x().RequestClose(converter()); }, click},
         {"exit and start",
          [&](TrayProgram& t) {
-             menu("x")(t);
+             t.ChooseExit();
              ASSERT_TRUE(t.Ended(15000));
              ASSERT_TRUE(t.Launch());  // on the place it stored
          },
@@ -303,7 +297,7 @@ TEST_F(TrayProgram, TheConverterKeepsItsPlaceWhicheverWayItIsHiddenAndShown) {
                     << "round " << round << ": at " << x().FrameRect(converter()).x() << ","
                     << x().FrameRect(converter()).y() << ", first at " << first.x() << "," << first.y();
             }
-            menu("x")(*this);
+            ChooseExit();
             ASSERT_TRUE(Ended(15000));
             // (A place off the screen that was never left stays stored as it was
             // given; it is brought on screen whenever the converter shows.)
