@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -94,32 +95,36 @@ public:
     }
     bool LockHeld() const { return LockHeldIn(runtime, "Pocketvane"); }
     // The tray menu's item `index` (as the program lists them, separators
-    // included), chosen with the mouse after a right click on the icon.
+    // included), chosen by its letter once a right click on the icon has
+    // opened the menu (where it opens may still change under load).
     void Choose(int index) {
         x().Click(IconCentre(), 3);
-        // Where the menu settled: its first show may move it once it knows its
-        // size, which is the size of the same menu laid out here.
+        // Once the menu is up at its whole size (that of the same menu laid out
+        // here), and so has the keyboard.
         QRect menu, last;
         ASSERT_TRUE(WaitUntil([&] {
             last = menu;
             menu = Menu() ? x().ClientRect(MenuWindow()) : QRect();
-            return menu.isValid() && menu == last && menu.height() == ItemY(-1) * scale;
+            return menu.isValid() && menu == last && menu.height() == MenuHeight() * scale;
         }, 30000)) << "no menu";
-        x().Click(menu.left() + menu.width() / 2, menu.top() + ItemY(index) * scale);
+        const std::string caption = Captions()[index];
+        x().Key(std::string(1, static_cast<char>(std::tolower(caption[caption.find('&') + 1]))));
         ASSERT_TRUE(WaitUntil([&] { return !Menu(); })) << "the menu stayed open";
     }
-    // Where an item of the tray menu lies (-1: the menu's height): the same
-    // menu laid out here, with the toolkit, style and font the program uses.
-    static int ItemY(int index) {
+    static std::vector<std::string> Captions() {
+        return {"H&elp", "&About", "&Launch Tallyvane", "&Config", "-", "&Hide", "&Show", "-", "E&xit"};
+    }
+    // The tray menu's height: the same menu laid out here, with the toolkit,
+    // style and font the program uses.
+    static int MenuHeight() {
         EnsureToolkit();
         QMenu menu;
         QPixmap picture(16, 16);
         picture.fill(Qt::gray);
-        for (const char* caption : {"H&elp", "&About", "&Launch Tallyvane", "&Config", "-", "&Hide", "&Show", "-", "E&xit"})
-            if (std::string(caption) == "-") menu.addSeparator();
-            else menu.addAction(QIcon(picture), caption);
-        if (index < 0) return menu.sizeHint().height();
-        return menu.actionGeometry(menu.actions().at(index)).center().y();
+        for (const std::string& caption : Captions())
+            if (caption == "-") menu.addSeparator();
+            else menu.addAction(QIcon(picture), QString::fromStdString(caption));
+        return menu.sizeHint().height();
     }
     void ChooseExit() { Choose(8); }
 
