@@ -551,21 +551,18 @@ int ClampPosition(int v) { return std::clamp(v, -32767, 32767); }
 int ClampSize(int v) { return std::min(v, 32767); }
 
 void ApplyPlacement(TForm* window, XMLNode* node) {
-    switch (Number(node, "STATE")) {
-    case 0: {
-        window->SetWindowState(wsNormal);
-        window->SetLeft(ClampPosition(Number(node, "LEFT")));
-        window->SetTop(ClampPosition(Number(node, "TOP")));
-        int width = Number(node, "WIDTH");
-        if (width > 0) window->SetWidth(ClampSize(width));
-        int height = Number(node, "HEIGHT");
-        if (height > 0) window->SetHeight(ClampSize(height));
-        break;
-    }
-    case 1: window->SetWindowState(wsMinimized); break;
-    case 2: window->SetWindowState(wsMaximized); break;
-    default: break;
-    }
+    const int state = Number(node, "STATE");
+    if (state < 0 || state > 2) return;
+    // The normal place first: a minimised or maximised window comes back to it.
+    window->SetWindowState(wsNormal);
+    window->SetLeft(ClampPosition(Number(node, "LEFT")));
+    window->SetTop(ClampPosition(Number(node, "TOP")));
+    int width = Number(node, "WIDTH");
+    if (width > 0) window->SetWidth(ClampSize(width));
+    int height = Number(node, "HEIGHT");
+    if (height > 0) window->SetHeight(ClampSize(height));
+    if (state == 1) window->SetWindowState(wsMinimized);
+    if (state == 2) window->SetWindowState(wsMaximized);
 }
 }  // namespace
 
@@ -578,8 +575,10 @@ void TMainForm::LoadWindowSettings() {
     try {
         if (XMLNode* main = windows->FindFirst("MAIN")) {
             int state = Number(main, "STATE");
-            if (state == 0) {
-                SetWindowState(wsNormal);
+            if (state >= 0 && state <= 2) {
+                // The normal place, also of a maximised or minimised window,
+                // which comes back to it.
+                if (state == 0) SetWindowState(wsNormal);
                 SetLeft(ClampPosition(Number(main, "LEFT")));
                 SetTop(ClampPosition(Number(main, "TOP")));
                 // The main window never grows past the desktop: a hand-edited
@@ -588,8 +587,7 @@ void TMainForm::LoadWindowSettings() {
                 if (width > 0) SetWidth(std::min(ClampSize(width), DesktopWidth()));
                 int height = Number(main, "HEIGHT");
                 if (height > 0) SetHeight(std::min(ClampSize(height), DesktopHeight()));
-            } else if (state == 1) {
-                Application->Minimize();
+                if (state == 1) Application->Minimize();
             }
         }
         for (XMLNode* node = windows->FindFirst("WINDOW"); node; node = windows->FindNext()) {

@@ -143,12 +143,31 @@ private:
     bool HandleKey(int qtKey, int modifiers);
     void DestroyWhenIdle();
     bool FixedSize() const;
-    // The window moved or changed size: bounds kept for a frame not yet drawn now apply.
+    // The place model (formplace.cpp). The window moved or changed size:
+    // a place kept for a frame not yet drawn now applies.
     void FrameChanged();
-    // Fits the window to the bounds kept for it, with the frame around it.
+    // Fits the window to the place kept for it, with the frame around it.
     void PlaceFrame(QMargins frame);
     // Left, top, width and height together.
     QRect Bounds() const;
+    // Puts the window where its place says (now, or once it can).
+    void ApplyPlace();
+    // Keeps where the window is now as its normal place (a child about to
+    // leave its normal state: even though its state says otherwise).
+    void KeepPlace(bool leavingNormal = false);
+    // Moves the kept place so that the whole frame is on screen.
+    void BringOnScreen(QMargins frame);
+    // The window manager's frame around the window, kept from when it last
+    // told it; false while it has told nothing.
+    bool FrameKnown(QMargins* frame) const;
+    // True when the window is on screen in the frame the window manager gave it.
+    bool Framed(QMargins* frame) const;
+    // Places a window about to be mapped, so it comes up where its place says.
+    void PlaceBeforeMap();
+    // Maps the form's window (minimised, or as its state says) with its hints and place.
+    void MapWindow(bool minimised);
+    // Shows the form's frame, and settles which window or child is active.
+    void ShowFrame();
     // The window became maximised, minimised or normal.
     void StateChanged();
     // The window manager has mapped the window, or told its state: from now

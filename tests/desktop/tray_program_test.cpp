@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -46,9 +47,13 @@ public:
     static XDesktop& x() { return XDesktop::Get(); }
 
     // Starts the program and waits for its icon in the notification area.
-    bool Start(const std::string& extraVariable = "") {
+    bool Start(const std::string& extraVariable = "", const std::string& settings = "") {
         WriteAll(folder.File("pocketvane.ini"),
-                 "[PocketvaneProgram]\r\nHotKey=" + std::to_string(HotKeyValue) + "\r\n");
+                 "[PocketvaneProgram]\r\nHotKey=" + std::to_string(HotKeyValue) + "\r\n" + settings);
+        return Launch(extraVariable);
+    }
+    // Starts the program on the settings it has.
+    bool Launch(const std::string& extraVariable = "") {
         pid = StartProgram(program, "xcb", runtime, extraVariable);
         scale = extraVariable == "QT_SCALE_FACTOR=2" ? 2 : 1;
         if (pid == 0) return false;
@@ -92,30 +97,36 @@ public:
     }
     bool LockHeld() const { return LockHeldIn(runtime, "Pocketvane"); }
     // The tray menu's item `index` (as the program lists them, separators
-    // included), chosen with the mouse after a right click on the icon.
+    // included), chosen by its letter once a right click on the icon has
+    // opened the menu (where it opens may still change under load).
     void Choose(int index) {
         x().Click(IconCentre(), 3);
-        // Where the menu settled: its first show may move it once it knows its size.
+        // Once the menu is up at its whole size (that of the same menu laid out
+        // here), and so has the keyboard.
         QRect menu, last;
         ASSERT_TRUE(WaitUntil([&] {
             last = menu;
             menu = Menu() ? x().ClientRect(MenuWindow()) : QRect();
-            return menu.isValid() && menu == last;
-        })) << "no menu";
-        x().Click(menu.left() + menu.width() / 2, menu.top() + ItemY(index) * scale);
+            return menu.isValid() && menu == last && menu.height() == MenuHeight() * scale;
+        }, 30000)) << "no menu";
+        const std::string caption = Captions()[index];
+        x().Key(std::string(1, static_cast<char>(std::tolower(caption[caption.find('&') + 1]))));
         ASSERT_TRUE(WaitUntil([&] { return !Menu(); })) << "the menu stayed open";
     }
-    // Where an item of the tray menu lies: the same menu laid out here, with
-    // the toolkit, style and font the program uses.
-    static int ItemY(int index) {
+    static std::vector<std::string> Captions() {
+        return {"H&elp", "&About", "&Launch Tallyvane", "&Config", "-", "&Hide", "&Show", "-", "E&xit"};
+    }
+    // The tray menu's height: the same menu laid out here, with the toolkit,
+    // style and font the program uses.
+    static int MenuHeight() {
         EnsureToolkit();
         QMenu menu;
         QPixmap picture(16, 16);
         picture.fill(Qt::gray);
-        for (const char* caption : {"H&elp", "&About", "&Launch Tallyvane", "&Config", "-", "&Hide", "&Show", "-", "E&xit"})
-            if (std::string(caption) == "-") menu.addSeparator();
-            else menu.addAction(QIcon(picture), caption);
-        return menu.actionGeometry(menu.actions().at(index)).center().y();
+        for (const std::string& caption : Captions())
+            if (caption == "-") menu.addSeparator();
+            else menu.addAction(QIcon(picture), QString::fromStdString(caption));
+        return menu.sizeHint().height();
     }
     void ChooseExit() { Choose(8); }
 
@@ -260,4 +271,71 @@ TEST_F(TrayProgram, TheMainProgramEndsThroughExitAfterAWindowWasUndocked) {
     ASSERT_TRUE(Ended(5000)) << "still running after File > Exit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_NE(ReadAll(folder.File("data/windowSettings.xml")).find("<TYPE>World</TYPE>"), std::string::npos);
+}
+
+// The converter keeps its frame's place and size however it is hidden and
+// shown, and across an exit and a start; a stored place that would put it off
+// the screen is brought on it.
+TEST_F(TrayProgram, TheConverterKeepsItsPlaceWhicheverWayItIsHiddenAndShown) {
+    auto converter = [&] { return Window(IsConverter); };
+    auto hotKey = [](TrayProgram&) {
+        ASSERT_TRUE(WaitUntil([] { return x().KeyGrabbed("ctrl+alt+k"); }));
+        x().Key("ctrl+alt+k");
+    };
+    auto click = [](TrayProgram& t) { x().Click(t.IconCentre()); };
+    auto menu = [](int item) { return [item](TrayProgram& t) { t.Choose(item); }; };
+    struct Route {
+        const char* name;
+        std::function<void(TrayProgram&)> hide, show;
+    };
+    const Route routes[] = {
+        {"hot key", hotKey, hotKey},
+        {"tray click", click, click},
+        {"menu", menu(5), menu(6)},
+        {"close box", [&](TrayProgram&) { x().RequestClose(converter()); }, click},
+        {"exit and start",
+         [&](TrayProgram& t) {
+             t.ChooseExit();
+             ASSERT_TRUE(t.Ended(15000));
+             ASSERT_TRUE(t.Launch());  // on the place it stored
+         },
+         click},
+    };
+    EnsureToolkit();
+    const QRect screen(0, 0, DesktopWidth(), DesktopHeight());
+    for (const QPoint stored : {QPoint(300, 300), QPoint(1100, 1025), QPoint(-700, -40)}) {
+        for (const Route& route : routes) {
+            SCOPED_TRACE(std::string(route.name) + " from " + std::to_string(stored.x()) + "," + std::to_string(stored.y()));
+            ASSERT_TRUE(Start("", "Left=" + std::to_string(stored.x()) + "\r\nTop=" + std::to_string(stored.y()) + "\r\n"));
+            click(*this);
+            QRect first;
+            ASSERT_TRUE(WaitUntil([&] { return converter() && (first = x().FrameRect(converter())).isValid(); }));
+            if (screen.contains(QRect(stored, first.size()))) {
+                EXPECT_TRUE(WaitUntil([&] { return (first = x().FrameRect(converter())).topLeft() == stored; }))
+                    << first.x() << "," << first.y();
+            } else {
+                EXPECT_TRUE(WaitUntil([&] { return screen.contains(first = x().FrameRect(converter())); }))
+                    << first.x() << "," << first.y() << " is off the screen";
+            }
+            for (int round = 0; round < 5 && !HasFailure(); ++round) {
+                route.hide(*this);
+                ASSERT_TRUE(WaitUntil([&] { return converter() == 0; })) << "round " << round << ": not hidden";
+                route.show(*this);
+                EXPECT_TRUE(WaitUntil([&] { return converter() && x().FrameRect(converter()) == first; }))
+                    << "round " << round << ": at " << x().FrameRect(converter()).x() << ","
+                    << x().FrameRect(converter()).y() << ", first at " << first.x() << "," << first.y();
+            }
+            ChooseExit();
+            ASSERT_TRUE(Ended(15000));
+            // (A place off the screen that was never left stays stored as it was
+            // given; it is brought on screen whenever the converter shows.)
+            const std::string ini = ReadAll(folder.File("pocketvane.ini"));
+            if (first.topLeft() == stored) {
+                EXPECT_NE(ini.find("Left=" + std::to_string(first.x()) + "\r\nTop=" + std::to_string(first.y())),
+                          std::string::npos)
+                    << ini;
+            }
+            if (HasFailure()) return;
+        }
+    }
 }

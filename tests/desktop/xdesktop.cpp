@@ -679,6 +679,20 @@ void XDesktop::RequestMinimize(unsigned long window) {
     Sync();
 }
 
+void XDesktop::RequestMaximize(unsigned long window, bool maximised) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = AtomOf("_NET_WM_STATE");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = maximised ? 1 : 0;  // add, remove
+    e.xclient.data.l[1] = static_cast<long>(AtomOf("_NET_WM_STATE_MAXIMIZED_VERT"));
+    e.xclient.data.l[2] = static_cast<long>(AtomOf("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    e.xclient.data.l[3] = 2;  // from a task bar
+    XSendEvent(Dpy(display_), DefaultRootWindow(Dpy(display_)), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    Sync();
+}
+
 QPoint XDesktop::RootPos(QWidget* widget, QPoint local) const {
     QWidget* top = widget->window();
     QRect client = ClientRect(WindowOf(top));

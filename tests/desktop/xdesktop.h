@@ -102,6 +102,8 @@ public:
     bool WindowManagerRoundTrip(unsigned long window);
     // Asks the window manager to iconify a window, as its minimise button does.
     void RequestMinimize(unsigned long window);
+    // Asks the window manager to maximise a window or make it normal again, as a task bar does.
+    void RequestMaximize(unsigned long window, bool maximised);
 
     // A point of a widget in root coordinates, found through the window system.
     QPoint RootPos(QWidget* widget, QPoint local) const;
