@@ -74,10 +74,14 @@ TEST_F(Dde, SocketNamesIgnoreLetterCaseAndKeepToPlainCharacters) {
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(conv->OpenLink());  // already open
     EXPECT_EQ(opened, 1);
+    // More than the socket takes at once still reaches the server when the link closes.
+    const std::string large(1 << 20, 'x');
+    EXPECT_TRUE(conv->ExecuteMacro(large, false));
     conv->CloseLink();
     EXPECT_FALSE(conv->LinkOpen());
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(server.WaitForHangUps(1));
+    EXPECT_EQ(server.Commands(), std::vector<std::string>{large});
 }
 
 TEST_F(Dde, CommandsRunOneAheadOfTheServerUnlessTheCallerWaits) {
@@ -93,11 +97,16 @@ TEST_F(Dde, CommandsRunOneAheadOfTheServerUnlessTheCallerWaits) {
     Wait();
     EXPECT_FALSE(conv->WaitStat());
     EXPECT_TRUE(conv->ExecuteMacro("c\r\n\"ü\"", false));
-    ASSERT_TRUE(server.WaitForCommands(3));
-    EXPECT_EQ(server.Commands(), (std::vector<std::string>{"a", "b", "c\r\n\"ü\""}));
+    // A waited command larger than the socket takes at once goes out in parts during the wait.
+    const std::string large(1 << 20, 'd');
+    EXPECT_TRUE(conv->ExecuteMacro(large, true));
+    Wait();
+    EXPECT_TRUE(conv->WaitAnswered());
+    ASSERT_TRUE(server.WaitForCommands(4));
+    EXPECT_EQ(server.Commands(), (std::vector<std::string>{"a", "b", "c\r\n\"ü\"", large}));
     conv->CloseLink();
     ASSERT_TRUE(server.WaitForHangUps(1));
-    EXPECT_EQ(server.Done(), (std::vector<std::string>{"a", "c\r\n\"ü\""}));  // the server refused "b"
+    EXPECT_EQ(server.Done(), (std::vector<std::string>{"a", "c\r\n\"ü\"", large}));  // the server refused "b"
 }
 
 TEST_F(Dde, AWaitedReplyIsGivenUpButHoldsBackCommandsUntilItComes) {
