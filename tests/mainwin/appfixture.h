@@ -47,14 +47,19 @@ protected:
         MainForm->Show();
         QApplication::setActiveWindow(MainForm->Handle());
     }
-    // Quits the program as the user does and starts it again in the same folder.
-    void Restart() {
-        if (MainForm->CurrentSource) MainForm->Close();
+    // Ends the running program, if any, as the user does, and makes the
+    // forms of the next run without showing them yet.
+    void EndRun() {
+        if (MainForm && MainForm->CurrentSource) MainForm->Close();
         app.reset();
         QApplication::processEvents();
         ResetClosedStates();
         app = std::make_unique<TApplication>();
         CreateApplicationForms();
+    }
+    // Quits the program as the user does and starts it again in the same folder.
+    void Restart() {
+        EndRun();
         Start();
     }
     std::vector<std::string> Captions(TMenuItem* menu) {

@@ -27,16 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 class DamagedFiles : public MainWindow {
 protected:
-    // Ends the running program, if any, as the user does, and makes the
-    // forms of the next run without showing them yet.
-    void EndRun() {
-        if (MainForm && MainForm->CurrentSource) MainForm->Close();
-        app.reset();
-        QApplication::processEvents();
-        ResetClosedStates();
-        app = std::make_unique<TApplication>();
-        CreateApplicationForms();
-    }
     std::string Told(const std::string& file) const {
         const std::string path = DataFile(file);
         return "The rate file " + path + " was damaged; it was kept as " + path + ".bak.";
@@ -168,14 +158,6 @@ namespace {
 // one of the places it reads or writes.
 class FileKinds : public ExportDialog {
 protected:
-    void EndRun() {
-        if (MainForm && MainForm->CurrentSource) MainForm->Close();
-        app.reset();
-        QApplication::processEvents();
-        ResetClosedStates();
-        app = std::make_unique<TApplication>();
-        CreateApplicationForms();
-    }
     // The memory in use now (VmRSS) or at most since the last ResetPeak (VmHWM), in KiB.
     static long ResidentKb(const std::string& field = "VmRSS:") {
         std::ifstream status("/proc/self/status");
