@@ -73,8 +73,8 @@ public:
         const uint16_t mods = key->state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
         auto it = grabs_.find({key->detail, mods});
         if (it == grabs_.end()) return false;
-        const auto [modifiers, virtualKey] = it->second;
-        RunWhenServing([modifiers, virtualKey] { HotKeyPressed(modifiers, virtualKey); });
+        const auto pressed = it->second;
+        RunWhenServing([pressed] { HotKeyPressed(pressed.first, pressed.second); });
         return true;
     }
 
