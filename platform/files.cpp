@@ -179,7 +179,12 @@ bool CutShort(const std::string& file, const std::string& oldText, const std::st
 void KeepAside(const std::string& journal) {
     const std::string kept = journal + "." + std::to_string(time(nullptr));
     for (int n = 0; n < 100; ++n) {
-        const std::string name = kept + (n ? "-" + std::to_string(n) : std::string()) + ".kept";
+        std::string name = kept;
+        if (n) {
+            name += '-';
+            name += std::to_string(n);
+        }
+        name += ".kept";
         if (renameat2(AT_FDCWD, journal.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0 || errno != EEXIST)
             return;
     }
