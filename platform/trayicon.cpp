@@ -80,6 +80,9 @@ private:
         uint32_t child;
         uint32_t full_sequence;
         int32_t root_x, root_y, event_x, event_y;  // 16.16 fixed point
+        uint16_t buttons_len;
+        uint16_t valuators_len;
+        uint16_t sourceid;  // the physical device; the same as deviceid for a physical device's own copy
     };
     static QWidget* TrayWindow(uint32_t window) {
         QWidget* w = QWidget::find(static_cast<WId>(window));
@@ -169,6 +172,11 @@ bool TrayClicks::nativeEventFilter(const QByteArray& type, void* message, qintpt
         auto* b = reinterpret_cast<InputButton*>(e);
         QWidget* window = b->event_type == 4 || b->event_type == 5 ? TrayWindow(b->event) : nullptr;
         if (!window) return false;
+        // A click comes once from the physical device and once from the
+        // pointer it drives: only the pointer's copy counts. That copy can
+        // come well after the other, and a menu opened on the first would
+        // take it for a press outside itself and close at once.
+        if (b->deviceid == b->sourceid) return true;
         Button(window, b->event_type == 5, b->time, b->detail, b->event_x >> 16, b->event_y >> 16, b->root_x >> 16,
                b->root_y >> 16);
         return true;
